@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/timebar_geometry.h"
+#include "editor/core/timebar_texts.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -169,6 +170,49 @@ TEST(DropHints, TextsAndRectangles) {
   EXPECT_EQ(v.bottom, 349);
   EXPECT_EQ(w.top, 389);
   EXPECT_EQ(w.bottom, 433);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimeBarTexts, ColoursFollowSelectionTrackAndRenderState) {
+  FreshDocument();
+  VideoTrack({10, 10, 10});
+  glNowKukanNum = 1;
+  glWaveTrackFlag = 0;
+  const Rgb pink = KukanColour(0, 1), even = KukanColour(0, 2), odd = KukanColour(1, 1);
+  EXPECT_EQ(pink.r, 250);
+  EXPECT_EQ(even.g, 100);
+  EXPECT_EQ(odd.g, 200);  // audio segment 1 is not selected while the video track is active
+  EXPECT_EQ(KnobColour(0).r, 244);
+  EXPECT_EQ(KnobColour(1).r, 144);
+  EXPECT_EQ(KnobFrameSize(1, 2), 4);
+  EXPECT_EQ(KnobFrameSize(0, 2), 2);
+  EXPECT_EQ(BackgroundColour(true, true).b, 0);
+  EXPECT_EQ(BackgroundColour(true, false).g, 100);
+  EXPECT_EQ(BackgroundColour(false, false).g, 222);
+}
+
+TEST(TimeBarTexts, PositionTextsOfBothTracks) {
+  FreshDocument();
+  LoadAvi("C:\\録画\\07m15d 14h03m22s05.avi", 3661 * 30 + 10, 30.0);
+  std::vector<int16_t> s(44100 * 2);
+  LoadWave("tone.wav", s.data(), s.size());
+  glNowIndex = 3661 * 30;
+  NowLookup();
+  glWaveNowIndex = 45;
+  WaveNowLookup();
+  const PositionTexts t = PositionTextsMake();
+  EXPECT_EQ(t.time1021, "01:01:01");
+  EXPECT_EQ(t.index1007, "109830");
+  EXPECT_EQ(t.elTime1029, "01:01:01");
+  EXPECT_EQ(t.name1039, "07m15d 14h03m22s05.avi");
+  EXPECT_EQ(t.waveIndex1036, "45");
+  EXPECT_EQ(t.waveTime1031, "00:00:01");
+  EXPECT_EQ(t.waveName1041, "tone.wav");
+  EXPECT_EQ(FileNamePart("C:\\表\\ソ.bmp"), "ソ.bmp");
+  EXPECT_EQ(FileNamePart("plain.wav"), "plain.wav");
 }
 
 }  // namespace
