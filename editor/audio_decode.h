@@ -1,5 +1,7 @@
-// Compressed sound (MP3, ADPCM, ...) to PCM through the Audio Compression
-// Manager, as the sound of a dropped AVI file needs it.
+// The whole sound of an element, read once at load: compressed sound (MP3,
+// ADPCM, ...) is decoded to PCM through the Audio Compression Manager, and
+// every sound is then converted to the one format the editor works in,
+// 44,100 Hz 16-bit mono, into the element's file-backed block.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +9,9 @@
 #include <mmreg.h>
 
 #include <cstdint>
+
+#include "common/avi/media_stream.h"
+#include "editor/core/sound_format.h"
 
 // Why a decode failed; each has its own message in DecodeToWave.
 enum DecodeFailure {
@@ -29,3 +34,10 @@ int DecodeToWave(const WAVEFORMATEX* srcFormat, const uint8_t* src, uint32_t src
                  uint8_t** pcm, uint32_t* pcmSize);
 
 void DecodeToWaveFree(uint8_t* pcm);
+
+// Reads all of `stream`'s sound and converts it into the sound block of
+// video element `slot` (kind 0) or audio element `slot` (kind 1). Returns 1
+// with the format, the samples in the block and their byte count; 0 after
+// telling the user why (the outputs are then an empty sound).
+int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveFormatPcm* format, int16_t** data,
+                 int32_t* size);
