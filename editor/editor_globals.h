@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/win/file_map.h"
+#include "common/win/program.h"
 
 // Ids of the main window's controls.
 enum : int {
@@ -78,12 +79,8 @@ enum : int {
 };
 
 constexpr int kMainHeight = 550;   // main window and back buffer height
-constexpr int kGamenWidth = 854;   // canvas of a composed frame
-constexpr int kGamenHeight = 480;
 constexpr int kPreviewWidth = 533; // preview picture in the window's corner
 constexpr int kPreviewHeight = 300;
-constexpr int kThumbSize = 38;     // segment thumbnail
-constexpr int kWaveStripHeight = 34;
 constexpr int kSlotSuu = 50;
 
 extern HINSTANCE glhInst;
