@@ -11,10 +11,12 @@
 #include "common/win/file_map.h"
 #include "common/win/product_folder.h"
 #include "editor/core/document.h"
+#include "editor/core/timebar_geometry.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
 #include "editor/main_menu.h"
 #include "editor/main_window.h"
+#include "editor/timeline_view.h"
 
 namespace {
 
@@ -89,7 +91,8 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
 
     // The built-in screen codec, for this process only, before any codec call.
     ScreenCodecInstall();
-    DocumentShokika(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 100 - 170);
+    DocumentShokika(TimeBarWidthCal(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
+    TimelineViewInit();
     glhHandOpenCursor = PartsCursorLoad("\\HandOpen.cur");
     glhHandCloseCursor = PartsCursorLoad("\\HandClose.cur");
     glhMozaicCursor = PartsCursorLoad("\\mozaic.cur");

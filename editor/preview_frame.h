@@ -9,3 +9,7 @@ int PreviewFrameMake();
 
 // Draws the preview picture into SairokuMemDC (black around the frame).
 void PreviewCompose();
+
+// Recreates LoadEDMotoDC and LoadEDSakiDC, numbered by the current element,
+// at the current display size x the preview scale.
+void PreviewPicturesCreate();

@@ -44,3 +44,10 @@ void TimeBarMouseDown(HWND hwnd, WPARAM keys, int x, int y);
 void TimeBarMouseMove(HWND hwnd, WPARAM keys, int x, int y);
 void TimeBarMouseUp(HWND hwnd, WPARAM keys, int x, int y);
 void UpDownStep(int id, int delta);
+
+// Sets the document's lookup hook so every lookup refreshes the texts.
+void TimelineViewInit();
+
+// Selection by a click on a segment of the video / audio track.
+void KukanSelect(int i);
+void WaveKukanSelect(int i);
