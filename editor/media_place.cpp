@@ -8,11 +8,10 @@
 #include "editor/core/drop_rules.h"
 #include "editor/editor_globals.h"
 #include "editor/media_message.h"
+#include "editor/preview_frame.h"
 #include "editor/timeline_view.h"
 
 namespace {
-
-constexpr float kPreviewScale = 0.625f; // glPreviewScale
 
 void HalftoneSet(FSFMBitmapDC* dc)
 {
@@ -69,12 +68,8 @@ void LoadInsertPointSet(uint8_t track, POINT pt)
 
 void PreviewPicturesRecreate()
 {
-    PictureRecreate(&SairokuMemDC, "SairokuMemDC", 0, kPreviewWidth, kPreviewHeight);
-    const int k = glNowKukanNum;
-    const int w = static_cast<int>(static_cast<float>(glKukanW[k]) * kPreviewScale);
-    const int h = static_cast<int>(static_cast<float>(glKukanH[k]) * kPreviewScale);
-    PictureRecreate(&LoadEDMotoDC, "LoadEDMotoDC", glLoadNum, w, h);
-    PictureRecreate(&LoadEDSakiDC, "LoadEDSakiDC", glLoadNum, w, h);
+    PictureRecreate(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight);
+    PreviewPicturesCreate();
 }
 
 void VideoLoadViewRefresh(int halve)
