@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "editor/core/sound_convert.h"
-#include "editor/media_elements.h"
 #include "editor/media_message.h"
+
+const char* const kElWaveBlockName = "Vemtra_Editor_LoadAviWaveDataP";
+const char* const kWaveElWaveBlockName = "Vemtra_Editor_LoadWaveWaveDataP";
+FSFMBuffer glElWaveBuf[kElMax];
+FSFMBuffer glWaveElWaveBuf[kElMax];
 
 int AcmDecode(const WAVEFORMATEX* srcFormat, const uint8_t* src, uint32_t srcSize, WAVEFORMATEX* pcmFormat,
               uint8_t** pcm, uint32_t* pcmSize, DecodeFailure* failure)

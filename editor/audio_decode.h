@@ -11,7 +11,16 @@
 #include <cstdint>
 
 #include "common/avi/media_stream.h"
+#include "common/win/file_map.h"
+#include "editor/core/document.h"
 #include "editor/core/sound_format.h"
+
+// The elements' sound blocks, named by these and numbered with the slot:
+// video elements' and audio elements'.
+extern const char* const kElWaveBlockName;     // "Vemtra_Editor_LoadAviWaveDataP"
+extern const char* const kWaveElWaveBlockName; // "Vemtra_Editor_LoadWaveWaveDataP"
+extern FSFMBuffer glElWaveBuf[kElMax];
+extern FSFMBuffer glWaveElWaveBuf[kElMax];
 
 // Why a decode failed; each has its own message in DecodeToWave.
 enum DecodeFailure {

@@ -7,16 +7,12 @@
 namespace avi = vemtra::avi;
 namespace codec = vemtra::codec;
 
-const char* const kElWaveBlockName = "Vemtra_Editor_LoadAviWaveDataP";
-const char* const kWaveElWaveBlockName = "Vemtra_Editor_LoadWaveWaveDataP";
-
 std::unique_ptr<avi::AviFile> glElAvi[kElMax];
 std::shared_ptr<avi::FileStream> glElVideoStream[kElMax];
 std::shared_ptr<avi::FileStream> glElAudioStream[kElMax];
 std::unique_ptr<codec::FrameReader> glElGetFrame[kElMax];
 avi::FileInfo glElFileInfo[kElMax];
 avi::StreamInfo glElStreamInfo[kElMax];
-FSFMBuffer glElWaveBuf[kElMax];
 WAVEHDR glElWaveHdr[kElMax];
 
 std::unique_ptr<avi::AviFile> glWaveElAvi[kElMax];
@@ -24,7 +20,6 @@ std::shared_ptr<avi::FileStream> glWaveElVideoStream[kElMax];
 std::shared_ptr<avi::FileStream> glWaveElAudioStream[kElMax];
 std::unique_ptr<codec::FrameReader> glWaveElGetFrame[kElMax];
 avi::FileInfo glWaveElFileInfo[kElMax];
-FSFMBuffer glWaveElWaveBuf[kElMax];
 WAVEHDR glWaveElHdr[kElMax];
 
 const uint8_t* ElFrameGet(int e, uint32_t frame)

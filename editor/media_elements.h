@@ -14,11 +14,8 @@
 #include "codec/frame_reader.h"
 #include "common/avi/avi_reader.h"
 #include "common/win/file_map.h"
+#include "editor/audio_decode.h"
 #include "editor/core/document.h"
-
-// Names of the sound blocks, numbered with the element's slot.
-extern const char* const kElWaveBlockName;     // "Vemtra_Editor_LoadAviWaveDataP"
-extern const char* const kWaveElWaveBlockName; // "Vemtra_Editor_LoadWaveWaveDataP"
 
 // Video elements. glElAviFile[e] (document) holds the address of the open
 // file, or kElPictureMark for a picture.
@@ -28,7 +25,6 @@ extern std::shared_ptr<vemtra::avi::FileStream> glElAudioStream[kElMax];
 extern std::unique_ptr<vemtra::codec::FrameReader> glElGetFrame[kElMax];
 extern vemtra::avi::FileInfo glElFileInfo[kElMax];
 extern vemtra::avi::StreamInfo glElStreamInfo[kElMax];
-extern FSFMBuffer glElWaveBuf[kElMax];
 extern WAVEHDR glElWaveHdr[kElMax];
 
 // Audio elements.
@@ -37,7 +33,6 @@ extern std::shared_ptr<vemtra::avi::FileStream> glWaveElVideoStream[kElMax];
 extern std::shared_ptr<vemtra::avi::FileStream> glWaveElAudioStream[kElMax];
 extern std::unique_ptr<vemtra::codec::FrameReader> glWaveElGetFrame[kElMax];
 extern vemtra::avi::FileInfo glWaveElFileInfo[kElMax];
-extern FSFMBuffer glWaveElWaveBuf[kElMax];
 extern WAVEHDR glWaveElHdr[kElMax];
 
 // Source frame `frame` of video element `e` as a 32-bit bottom-up DIB of
