@@ -2,6 +2,7 @@
 
 #include "editor/core/document.h"
 #include "editor/editor_globals.h"
+#include "editor/media_load.h"
 
 void EditorPicturesCreate()
 {
@@ -33,9 +34,13 @@ void EditorPicturesRelease()
 
 void ElementsRelease()
 {
+    MediaElementsRelease();
 }
 
 void EditorDropFiles(HDROP drop)
 {
-    DragFinish(drop);
+    // Elements exist only from the first drop on: their release by the
+    // document is installed before it.
+    MediaReleaserInstall();
+    DropFiles(drop);
 }
