@@ -1,6 +1,7 @@
 #include "editor/main_menu.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "editor/editor_globals.h"
 

@@ -2,6 +2,7 @@
 
 #include "editor/core/document.h"
 #include "editor/editor_globals.h"
+#include "editor/media_elements.h"
 
 namespace {
 
@@ -60,7 +61,21 @@ int PreviewFrameMake()
         GdiFlush();
         return 1;
     }
-    return 0;
+    const uint8_t* frame = ElFrameGet(e, glNowIndexInNowEl);
+    if (frame == nullptr) {
+        return 0;
+    }
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = glElWidth[e];
+    bi.bmiHeader.biHeight = glElHeight[e];
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(LoadEDSakiDC.memDC, 0, 0, w, h, 0, 0, glElWidth[e], glElHeight[e], frame, &bi, DIB_RGB_COLORS,
+                  SRCCOPY);
+    GdiFlush();
+    return 1;
 }
 
 void PreviewCompose()

@@ -1,6 +1,7 @@
 // Commands that find windows and read or operate their controls.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,35 @@ void AddWindowCommands(std::map<std::string, Command>& t) {
     HWND ctrl = GetDlgItem(w, id);
     PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, notify), (LPARAM)ctrl);
     return Fields{};
+  };
+  // menu hwnd -> {level text id grayed checked}... : the window's menu bar
+  // and its popups in on-screen order (level 0 the bar, 1 a popup's item)
+  t["menu"] = [](const Fields& a) {
+    HWND w = HwndArg(a, 0);
+    HMENU bar = GetMenu(w);
+    if (bar == nullptr) throw CommandError("the window has no menu bar");
+    Fields out;
+    std::function<void(HMENU, int)> walk = [&](HMENU menu, int level) {
+      int count = GetMenuItemCount(menu);
+      if (count < 0) throw CommandError("the menu cannot be read (error " + std::to_string(GetLastError()) + ")");
+      for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        MENUITEMINFOW mii = {};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+        mii.dwTypeData = text;
+        mii.cch = 511;
+        if (!GetMenuItemInfoW(menu, i, TRUE, &mii)) throw CommandError("menu item " + std::to_string(i) + " unreadable");
+        out.push_back(std::to_string(level));
+        out.push_back(Utf8(text));
+        out.push_back(std::to_string(mii.hSubMenu ? 0 : mii.wID));
+        out.push_back((mii.fState & MFS_GRAYED) ? "1" : "0");
+        out.push_back((mii.fState & MFS_CHECKED) ? "1" : "0");
+        if (mii.hSubMenu) walk(mii.hSubMenu, level + 1);
+      }
+    };
+    walk(bar, 0);
+    return out;
   };
   // message_box pid timeout_ms [title] -> hwnd title text {button_id button_text}...
   // (dialogs are of class #32770 too: give the title when one may be open)

@@ -146,6 +146,15 @@ std::vector<ControlFacts> Driver::children(Hwnd hwnd) {
   return list;
 }
 
+std::vector<MenuItemFacts> Driver::menu(Hwnd hwnd) {
+  std::vector<std::string> f = call({"menu", Num(hwnd)});
+  std::vector<MenuItemFacts> list;
+  for (size_t i = 0; i + 4 < f.size(); i += 5) {
+    list.push_back(MenuItemFacts{ToInt(f[i]), f[i + 1], ToInt(f[i + 2]), f[i + 3] == "1", f[i + 4] == "1"});
+  }
+  return list;
+}
+
 std::string Driver::text(Hwnd hwnd, int id) { return call({"text", Num(hwnd), Id(id)}).at(0); }
 std::string Driver::className(Hwnd hwnd, int id) { return call({"class", Num(hwnd), Id(id)}).at(0); }
 

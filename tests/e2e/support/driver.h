@@ -33,6 +33,14 @@ struct ControlFacts {
   std::string cls, text;
 };
 
+struct MenuItemFacts {
+  int level = 0;     // 0 on the bar, 1 in a popup of the bar
+  std::string text;  // with its "&"
+  int id = 0;        // 0 for a popup
+  bool grayed = false;
+  bool checked = false;
+};
+
 struct ControlState {
   bool enabled = false;
   bool visible = false;
@@ -88,6 +96,8 @@ class Driver {
   void waitGone(Hwnd hwnd, int timeout_ms = kDefaultTimeoutMs);  // destroyed or hidden
   std::vector<WindowFacts> windows(int pid = 0);  // all top-level windows, visible or not
   std::vector<ControlFacts> children(Hwnd hwnd);
+  // The menu bar of a window and its popups, in on-screen order.
+  std::vector<MenuItemFacts> menu(Hwnd hwnd);
 
   // --- controls (id -1: the window itself) ---
   std::string text(Hwnd hwnd, int id = -1);
