@@ -161,6 +161,11 @@ class EditorLoadTest : public E2eTest {
   int ScreenY(int y) const { return client_.top + 1 + y; }
   int VideoRowY() const { return ScreenY(kBarTop + 27); }
   int AudioRowY() const { return ScreenY(kBarTop + kWaveOffset + 27); }
+  // Points on a row left of the bar, clear of the track labels: in no
+  // segment, so the files go after the last one.
+  int BesideX() const { return ScreenX(kBarLeft - 4); }
+  int BesideVideoY() const { return ScreenY(kBarTop + 40); }
+  int BesideAudioY() const { return ScreenY(kBarTop + kWaveOffset + 40); }
 
   void Drop(int x, int y, const std::vector<std::string>& files) { source_->Drop(x, y, files); }
 
@@ -257,9 +262,9 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   WaitUpper(kIdUpDown, 69);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "b.avi");
 
-  // d.avi and c.avi together, beside the bar's end: after the last segment,
-  // in sorted order.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {d, c});
+  // d.avi and c.avi together, beside the bar: after the last segment, in
+  // sorted order.
+  Drop(BesideX(), BesideVideoY(), {d, c});
   WaitUpper(kIdUpDown, 89);
   segs = Segments(false);
   ASSERT_EQ(segs.size(), 5u);
@@ -313,13 +318,13 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
   WaitUpper(kIdUpDown, 119);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p1.bmp");
 
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {png});
+  Drop(BesideX(), BesideVideoY(), {png});
   answer("1", true);
   WaitUpper(kIdUpDown, 179);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p2.png");
 
   // No question any more: both take one second.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {gif, jpg});
+  Drop(BesideX(), BesideVideoY(), {gif, jpg});
   WaitUpper(kIdUpDown, 299);
   EXPECT_EQ(driver().findWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_), 0u);
 
@@ -368,7 +373,7 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   EXPECT_LE(MaxDifference(sound, FfmpegMono(wav)), 2);
 
   // An AVI on the audio row: its sound, as long as its 20 frames.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), AudioRowY(), {avi});
+  Drop(BesideX(), BesideAudioY(), {avi});
   WaitUpper(kIdWaveUpDown, 79);
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
 
@@ -384,7 +389,7 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   for (const Compressed& c : compressed) {
     SCOPED_TRACE(c.name);
     const std::string path = media.path() + "/" + c.name;
-    Drop(ScreenX(kBarLeft + BarWidth() + 20), AudioRowY(), {path});
+    Drop(BesideX(), BesideAudioY(), {path});
     upper += 60;
     WaitUpper(kIdWaveUpDown, upper);
     const std::vector<int16_t> decoded =
@@ -441,7 +446,7 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
   for (const ControlFacts& c : driver().children(main_)) {
     if (c.id == kIdUpDown) {
       const Rect r = driver().rect(c.hwnd);
-      driver().clickAt(r.centerX(), r.bottom - 3);
+      driver().clickAt(r.left + 5, r.centerY());  // the left arrow
     }
   }
   std::string koma;
