@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,14 +103,19 @@ std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
   return row;
 }
 
-struct Run {
+struct Span {
   int begin, end;
   unsigned colour;
 };
 
+std::ostream& operator<<(std::ostream& out, const std::vector<Span>& spans) {
+  for (const Span& s : spans) out << "[" << s.begin << "," << s.end << ") " << std::hex << s.colour << std::dec << " ";
+  return out;
+}
+
 // Runs of one colour (ignoring the white of the empty bar).
-std::vector<Run> Runs(const std::vector<unsigned>& row) {
-  std::vector<Run> runs;
+std::vector<Span> Spans(const std::vector<unsigned>& row) {
+  std::vector<Span> runs;
   for (int x = 0; x < static_cast<int>(row.size()); ++x) {
     if (row[x] == kWhite) continue;
     if (!runs.empty() && runs.back().end == x && runs.back().colour == row[x]) {
@@ -119,7 +125,7 @@ std::vector<Run> Runs(const std::vector<unsigned>& row) {
     }
   }
   // Drop the odd pixel of an anti-aliased edge.
-  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.end - r.begin < 3; }), runs.end());
+  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Span& r) { return r.end - r.begin < 3; }), runs.end());
   return runs;
 }
 
@@ -185,17 +191,18 @@ class EditorLoadTest : public E2eTest {
   }
 
   // The segments of a bar as drawn, left to right.
-  std::vector<Run> Segments(bool audio) {
+  std::vector<Span> Segments(bool audio) {
     const int y = ScreenY(kBarTop + 6 + (audio ? kWaveOffset : 0));
-    std::vector<Run> runs = Runs(ScreenRow(y, ScreenX(kBarLeft - 8), ScreenX(kBarLeft + BarWidth() + 8)));
-    for (Run& r : runs) {
-      r.begin += kBarLeft - 8;
-      r.end += kBarLeft - 8;
+    // A cross-faded segment's slanted start reaches 5 pixels left.
+    std::vector<Span> runs = Spans(ScreenRow(y, ScreenX(kBarLeft), ScreenX(kBarLeft + BarWidth())));
+    for (Span& r : runs) {
+      r.begin += kBarLeft;
+      r.end += kBarLeft;
     }
     return runs;
   }
   // Colour of the middle of segment `run`'s thumbnail.
-  unsigned ThumbnailColour(const Run& run) {
+  unsigned ThumbnailColour(const Span& run) {
     return ScreenRow(ScreenY(kBarTop + 5 + 3 + 19), ScreenX(run.begin + 6 + 19), ScreenX(run.begin + 6 + 20))[0];
   }
   int BarWidth() const { return driver_screen_width_ - 270; }
@@ -233,8 +240,8 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   Drop(ScreenX(middle), VideoRowY(), {a});
   WaitUpper(kIdUpDown, 19);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "a.avi");
-  std::vector<Run> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 1u);
+  std::vector<Span> segs = Segments(false);
+  ASSERT_EQ(segs.size(), 1u) << segs;
   EXPECT_EQ(segs[0].colour, kPink);
   EXPECT_NEAR(segs[0].begin, kBarLeft, 1);
   EXPECT_NEAR(segs[0].end, kBarLeft + BarWidth(), 2);
@@ -253,7 +260,7 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   WaitUpper(kIdUpDown, 39);
   EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadAviWaveDataP1.txt")));
   segs = Segments(false);
-  ASSERT_EQ(segs.size(), 2u);
+  ASSERT_EQ(segs.size(), 2u) << segs;
   EXPECT_EQ(segs[1].colour, kPink);  // the new segment is selected
   EXPECT_NEAR(segs[1].begin - segs[0].begin, BarWidth() / 2, 2);
 
@@ -267,7 +274,7 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   Drop(BesideX(), BesideVideoY(), {d, c});
   WaitUpper(kIdUpDown, 89);
   segs = Segments(false);
-  ASSERT_EQ(segs.size(), 5u);
+  ASSERT_EQ(segs.size(), 5u) << segs;
   const unsigned colours[] = {0x00FF00, 0xFF0000, 0xFF0000, 0x0000FF, 0xFFFF00};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_TRUE(Near(ThumbnailColour(segs[i]), colours[i], 8))
@@ -328,8 +335,8 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
   WaitUpper(kIdUpDown, 299);
   EXPECT_EQ(driver().findWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_), 0u);
 
-  const std::vector<Run> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 4u);
+  const std::vector<Span> segs = Segments(false);
+  ASSERT_EQ(segs.size(), 4u) << segs;
   const unsigned colours[] = {0xFF8000, 0x00C0C0, 0x808000, 0x800080};
   const int lengths[] = {120, 60, 60, 60};
   for (size_t i = 0; i < 4; ++i) {
@@ -439,7 +446,7 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
 
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
   WaitUpper(kIdUpDown, 179);
-  std::vector<Run> segs = Segments(false);
+  std::vector<Span> segs = Segments(false);
   ASSERT_EQ(segs.size(), 1u);
   EXPECT_TRUE(Near(ThumbnailColour(segs[0]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[0]);
   // One step back from position 0 lands on the last frame.
