@@ -33,7 +33,7 @@ constexpr int kWaveOffset = 84;
 constexpr int kIdUpDown = 1002, kIdKoma = 1007, kIdWaveUpDown = 1030, kIdNowFile = 1039, kIdNowWaveFile = 1041;
 constexpr int kIdCodecCode = 1053;
 // Parameter dialog: row r's number field and check box; OK.
-constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 699;
+constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 1;
 
 constexpr unsigned kWhite = 0xFFFFFF;
 constexpr unsigned kPink = 0xFA32FA;
@@ -186,8 +186,12 @@ class EditorLoadTest : public E2eTest {
   }
   void WaitUpper(int id, int upper) {
     int seen = -1;
-    WaitUntil([&] { return (seen = UpDownUpper(id)) == upper; }, 30000,
-              "up-down " + std::to_string(id) + " up to " + std::to_string(upper) + ", seen " + std::to_string(seen));
+    try {
+      WaitUntil([&] { return (seen = UpDownUpper(id)) == upper; }, 30000,
+                "up-down " + std::to_string(id) + " up to " + std::to_string(upper));
+    } catch (const E2eError& e) {
+      throw E2eError(std::string(e.what()) + "; last seen " + std::to_string(seen));
+    }
   }
 
   // The segments of a bar as drawn, left to right.
@@ -310,9 +314,11 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
   RunCommand({"convert", "-size", "80x60", "xc:#800080", gif}, 60000, false);
   Start();
 
-  auto answer = [&](const std::string& seconds, bool same) {
+  // The title tells what Cancel would give: the duration of the picture
+  // before.
+  auto answer = [&](const std::string& seconds, bool same, const std::string& before) {
     const Hwnd dlg = driver().waitWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_, 30000);
-    EXPECT_TEXT_EQ(driver().text(main_), "【画像の時間を指定できます。キャンセルなら5秒になります】");
+    EXPECT_TEXT_EQ(driver().text(main_), "【画像の時間を指定できます。キャンセルなら" + before + "秒になります】");
     driver().setText(dlg, kHanyouNumber + 2, seconds);
     if (same) driver().click(dlg, kHanyouCheck + 4);
     driver().click(dlg, kHanyouOk);
@@ -321,12 +327,12 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
 
   // An empty project counts 60 positions per second.
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {bmp});
-  answer("2", false);
+  answer("2", false, "5");
   WaitUpper(kIdUpDown, 119);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p1.bmp");
 
   Drop(BesideX(), BesideVideoY(), {png});
-  answer("1", true);
+  answer("1", true, "2");
   WaitUpper(kIdUpDown, 179);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p2.png");
 
@@ -397,7 +403,7 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
     SCOPED_TRACE(c.name);
     const std::string path = media.path() + "/" + c.name;
     Drop(BesideX(), BesideAudioY(), {path});
-    upper += 60;
+    upper += static_cast<int>(ProbeMedia(path).first("video").frames);  // ffmpeg may add a frame
     WaitUpper(kIdWaveUpDown, upper);
     const std::vector<int16_t> decoded =
         Samples(FileMap("Vemtra_Editor_LoadWaveWaveDataP" + std::to_string(slot++) + ".txt"));
