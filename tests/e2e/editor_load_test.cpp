@@ -31,7 +31,7 @@ constexpr int kBarLeft = 32;
 constexpr int kBarTop = 300;
 constexpr int kWaveOffset = 84;
 constexpr int kIdUpDown = 1002, kIdKoma = 1007, kIdWaveUpDown = 1030, kIdNowFile = 1039, kIdNowWaveFile = 1041;
-constexpr int kIdCodecCode = 1053;
+constexpr int kIdCodecCode = 1053, kIdGoukei = 1004;
 // Parameter dialog: row r's number field and check box; OK.
 constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 1;
 
@@ -448,7 +448,9 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
   driver().waitGone(chooser);
   EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "");
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  EXPECT_EQ(Segments(false).size(), 0u);
+  for (const Span& span : Segments(false)) {  // only the drop hint's letters
+    EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
+  }
 
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
   WaitUpper(kIdUpDown, 179);
@@ -462,8 +464,11 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
       driver().clickAt(r.left + 5, r.centerY());  // the left arrow
     }
   }
-  std::string koma;
-  WaitUntil([&] { return (koma = driver().text(main_, kIdKoma)) == "179"; }, 15000, "position 179, seen " + koma);
+  WaitUntil([&] { return driver().text(main_, kIdKoma) == "179"; }, 15000, "position 179");
+  // The preview corner shows the last frame's colour; six seconds in all.
+  WaitUntil([&] { return Near(ScreenRow(ScreenY(150), ScreenX(200), ScreenX(201))[0], 0xCC3300, 8); }, 15000,
+            "the last frame in the preview");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:06");
   SaveScreenshotOf("last-frame", client_.left, client_.top, client_.right, client_.bottom);
   std::filesystem::remove(big);
   Close();
