@@ -4,6 +4,8 @@
 // returns the box to show when it refused (the tables then are unchanged).
 #pragma once
 
+#include <cstdint>
+
 #include "editor/core/edit_messages.h"
 
 // Split at the slider of the track glWaveTrackFlag names. On success the new
@@ -16,10 +18,11 @@ void KukanCopy();
 EditBox WaveKukanCopy();
 
 // Insert the clipboard at the slider (before a segment start within 4
-// positions, appended at the end, or into a split). On success the new
-// segment is glNowKukanNum / glWaveSentakuKukan and the scale rule has run.
-EditBox KukanPaste();
-EditBox WaveKukanPaste();
+// positions, appended at the end, or into a split). On success `*pasted`
+// (when given) is the new segment, the video slider stands one position
+// into it and the scale rule has run; the audio slider is not moved.
+EditBox KukanPaste(int32_t* pasted = nullptr);
+EditBox WaveKukanPaste(int32_t* pasted = nullptr);
 
 // Delete the selected segment; its element is released when nothing of it
 // is left on the track and no cut is in progress. Ends any cut.

@@ -24,9 +24,9 @@ EditBox PictureSlotTake(const char* name);
 // glWaveLoadNum = the slot, LoadWavefps 60.0, track flag 1, name set.
 EditBox WaveSlotTake(const char* name);
 
-// Records an opened AVI: size, rate (rate / scale), length in frames.
-// glLoadSuu grows by one.
-void AviElementRegister(int32_t el, int32_t width, int32_t height, double fps, uint32_t length);
+// Records an opened AVI: `file` (the Win32 side's open file, not 0 or 1),
+// size, rate (rate / scale), length in frames. glLoadSuu grows by one.
+void AviElementRegister(int32_t el, uintptr_t file, int32_t width, int32_t height, double fps, uint32_t length);
 
 // Records a loaded picture of width x height: picture mark, rate
 // glMaxFps, length glMaxFps x glPictureSeconds. glLoadSuu grows by one.
@@ -46,11 +46,12 @@ int32_t PictureSecondsFromDialog(int32_t minutes, int32_t seconds, int32_t hundr
 // per frame. kind 0 video element, 1 audio element.
 void ElSoundSet(int kind, int32_t el, int16_t* data, size_t samples);
 
-// Records an audio element whose sound was set: duration, and length in
-// frames (the video stream's length for an AVI, `videoLength` > 0; else the
-// duration in frames of glMaxFps); LoadWavefps = `fps` for an AVI.
-// glWaveLoadSuu grows by one.
-void WaveElementRegister(int32_t el, double fps, uint32_t videoLength);
+// Records an audio element whose sound was set: `file` (the Win32 side's
+// open file, not 0), duration, and length in frames (the video stream's
+// length for an AVI, `videoLength` > 0; else the duration in frames of
+// glMaxFps); LoadWavefps = `fps` for an AVI (0 keeps 60.0). glWaveLoadSuu
+// grows by one.
+void WaveElementRegister(int32_t el, uintptr_t file, double fps, uint32_t videoLength);
 
 // Turns the recorded video element glLoadNum into a segment: canvas fit
 // into the clipboard, paste at the insertion point set before
