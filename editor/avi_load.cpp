@@ -104,7 +104,7 @@ bool AviOpen(const char* path, int e)
     // main header claims, so that nothing reads past a frame.
     const codec::FrameSize size = frames->Size();
     const double fps = FileFps(glElFileInfo[e], glElStreamInfo[e]);
-    AviElementRegister(e, size.width, size.height, fps, static_cast<uint32_t>(video->Length()));
+    AviElementRegister(e, reinterpret_cast<uintptr_t>(file.get()), size.width, size.height, fps, static_cast<uint32_t>(video->Length()));
 
     int16_t* data = nullptr;
     int32_t bytes = 0;

@@ -82,7 +82,7 @@ bool WaveOpen(const char* path, int w)
     }
     ElSoundSet(1, w, data, static_cast<size_t>(bytes) / kElBytesPerSample);
     ElWaveHdrSet(&glWaveElHdr[w], glWaveElData[w], glWaveElSize[w]);
-    WaveElementRegister(w, video ? fps : 60.0, video ? static_cast<uint32_t>(video->Length()) : 0);
+    WaveElementRegister(w, reinterpret_cast<uintptr_t>(file.get()), video ? fps : 60.0, video ? static_cast<uint32_t>(video->Length()) : 0);
 
     glWaveElAviFile[w] = reinterpret_cast<uintptr_t>(file.get());
     glWaveElAvi[w] = std::move(file);

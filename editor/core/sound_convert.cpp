@@ -145,7 +145,7 @@ SincFilter SincFilterMake(uint32_t inRate, uint32_t outRate) {
       double v = 0.0;
       if (r > -1.0 && r < 1.0) {
         const double x = 2.0 * fc * d;
-        const double sinc = x == 0.0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+        const double sinc = x == 0.0 ? 1.0 : std::sin(3.14159265358979323846 * x) / (3.14159265358979323846 * x);
         v = 2.0 * fc * sinc * BesselI0(beta * std::sqrt(1.0 - r * r)) / i0b;
       }
       h[j] = v;
