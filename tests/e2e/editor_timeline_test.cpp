@@ -27,6 +27,7 @@ constexpr int kWaveOffset = 84;
 constexpr int kKnobTop = 354;
 constexpr int kIdUpDown = 1002, kIdGoukei = 1004, kIdKoma = 1007, kIdJikan = 1021, kIdMotoJikan = 1029;
 constexpr int kIdWaveUpDown = 1030, kIdWaveKoma = 1036, kIdDropLayout = 1037, kIdNowFile = 1039, kIdNowWaveFile = 1041;
+constexpr int kIdGazou = 1052;
 constexpr int kHanyouNumber = 200, kHanyouOk = 1;  // row r's number field, OK (IDOK)
 
 constexpr unsigned kWhite = 0xFFFFFF;
@@ -120,6 +121,17 @@ class EditorTimelineTest : public E2eTest {
   // x of a position on the bar at `total` positions.
   int PosX(int pos, int total) const { return kBarLeft + static_cast<int>(pos / (static_cast<float>(total) / barWidth_)); }
 
+  // The desktop of the Wine prefix's user, where the editor writes pictures.
+  static std::string DesktopFolder() {
+    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
+    for (const auto& entry : std::filesystem::directory_iterator(users)) {
+      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop")) {
+        return (entry.path() / "Desktop").string();
+      }
+    }
+    throw E2eError("no desktop folder below " + users);
+  }
+
   std::unique_ptr<ProductFolder> folder_;
   std::unique_ptr<XdndSource> source_;
   int pid_ = 0;
@@ -201,6 +213,19 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   audioRow = BarRow(kBarTop + kWaveOffset + 6);
   EXPECT_EQ(audioRow[barWidth_ / 4], kEven) << "the audio selection is no longer shown";
   SaveScreenshotOf("selected", client_.left, client_.top, client_.right, client_.bottom);
+
+  // "画像ファイルにする": the frame at the slider as the preview shows it,
+  // b's first frame fitted to the canvas at the preview scale (160 x 120 is
+  // 640 x 480 on the canvas, 400 x 300 in the preview), on the desktop.
+  const std::string picture = DesktopFolder() + "/b.avi000000.bmp";
+  std::filesystem::remove(picture);
+  driver().click(main_, kIdGazou);
+  WaitForPath(picture, 30000);
+  WaitUntil([&] { return std::filesystem::file_size(picture) >= 400u * 300u * 3u; }, 30000, "the whole picture");
+  const CommandResult size = RunCommand({"identify", "-format", "%w %h", picture}, 60000, false);
+  EXPECT_EQ(size.output, "400 300");
+  EXPECT_TRUE(Near(PixelAt(picture, 200, 150), 0x008000u)) << std::hex << PixelAt(picture, 200, 150);
+  std::filesystem::remove(picture);
 
   // The video knob dragged far left lands on position 0, far right on the
   // last position; the up-down's left arrow at 0 goes round to the last.
