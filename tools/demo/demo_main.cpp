@@ -114,14 +114,18 @@ int EditorShow(Driver& driver, const std::string& product, const fs::path& avi, 
     XdndSource source(E2eEnv::Get().display());
     source.Drop(client.left + 200, client.top + 327, {avi.string()});
     WaitFor([&] { return driver.text(main) == kEditorDropDone; }, "the end of the load");
-    const Rect rect = driver.rect(main);
+    // The client area with the menu bar above it (the virtual screen has no
+    // window manager to draw a caption).
+    const Rect shown = driver.clientRect(main);
+    const int menuHigh = 20;
     const std::string shot = (out / "editor-timeline.png").string();
     TakeScreenshot(shot);
-    const CommandResult crop = RunCommand({"convert", shot, "-crop",
-                                           std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" +
-                                               std::to_string(rect.left) + "+" + std::to_string(rect.top),
-                                           "+repage", shot},
-                                          60000, false, true);
+    const CommandResult crop =
+        RunCommand({"convert", shot, "-crop",
+                    std::to_string(shown.width()) + "x" + std::to_string(shown.height() + menuHigh) + "+" +
+                        std::to_string(shown.left) + "+" + std::to_string(shown.top - menuHigh),
+                    "+repage", shot},
+                   60000, false, true);
     std::cout << "the editor shows " << driver.text(main, kEditorNowFile) << " at frame " << driver.text(main, kEditorKoma)
               << "\nscreenshot of the loaded timeline: " << shot << (crop.exit_code == 0 ? "" : " (whole screen)") << "\n";
     driver.post(main, kWmClose, 0, 0);
