@@ -117,7 +117,6 @@ bool AviOpen(const char* path, int e)
     ElSoundSet(0, e, data, static_cast<size_t>(bytes) / kElBytesPerSample);
     ElWaveHdrSet(&glElWaveHdr[e], glElWaveData[e], glElWaveSize[e]);
 
-    glElAviFile[e] = reinterpret_cast<uintptr_t>(file.get());
     glElAvi[e] = std::move(file);
     glElVideoStream[e] = std::move(video);
     glElAudioStream[e] = std::move(audio);

@@ -82,9 +82,8 @@ bool WaveOpen(const char* path, int w)
     }
     ElSoundSet(1, w, data, static_cast<size_t>(bytes) / kElBytesPerSample);
     ElWaveHdrSet(&glWaveElHdr[w], glWaveElData[w], glWaveElSize[w]);
-    WaveElementRegister(w, reinterpret_cast<uintptr_t>(file.get()), video ? fps : 60.0, video ? static_cast<uint32_t>(video->Length()) : 0);
+    WaveElementRegister(w, reinterpret_cast<uintptr_t>(file.get()), video ? fps : 0.0, video ? static_cast<uint32_t>(video->Length()) : 0);
 
-    glWaveElAviFile[w] = reinterpret_cast<uintptr_t>(file.get());
     glWaveElAvi[w] = std::move(file);
     glWaveElVideoStream[w] = std::move(video);
     glWaveElAudioStream[w] = std::move(audio);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ constexpr int kWaveOffset = 84;
 constexpr int kIdUpDown = 1002, kIdKoma = 1007, kIdWaveUpDown = 1030, kIdNowFile = 1039, kIdNowWaveFile = 1041;
 constexpr int kIdCodecCode = 1053;
 // Parameter dialog: row r's number field and check box; OK.
-constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 699;
+constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 1;
 
 constexpr unsigned kWhite = 0xFFFFFF;
 constexpr unsigned kPink = 0xFA32FA;
@@ -102,14 +103,19 @@ std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
   return row;
 }
 
-struct Run {
+struct Span {
   int begin, end;
   unsigned colour;
 };
 
+std::ostream& operator<<(std::ostream& out, const std::vector<Span>& spans) {
+  for (const Span& s : spans) out << "[" << s.begin << "," << s.end << ") " << std::hex << s.colour << std::dec << " ";
+  return out;
+}
+
 // Runs of one colour (ignoring the white of the empty bar).
-std::vector<Run> Runs(const std::vector<unsigned>& row) {
-  std::vector<Run> runs;
+std::vector<Span> Spans(const std::vector<unsigned>& row) {
+  std::vector<Span> runs;
   for (int x = 0; x < static_cast<int>(row.size()); ++x) {
     if (row[x] == kWhite) continue;
     if (!runs.empty() && runs.back().end == x && runs.back().colour == row[x]) {
@@ -119,7 +125,7 @@ std::vector<Run> Runs(const std::vector<unsigned>& row) {
     }
   }
   // Drop the odd pixel of an anti-aliased edge.
-  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.end - r.begin < 3; }), runs.end());
+  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Span& r) { return r.end - r.begin < 3; }), runs.end());
   return runs;
 }
 
@@ -161,6 +167,11 @@ class EditorLoadTest : public E2eTest {
   int ScreenY(int y) const { return client_.top + 1 + y; }
   int VideoRowY() const { return ScreenY(kBarTop + 27); }
   int AudioRowY() const { return ScreenY(kBarTop + kWaveOffset + 27); }
+  // Points on a row left of the bar, clear of the track labels: in no
+  // segment, so the files go after the last one.
+  int BesideX() const { return ScreenX(kBarLeft - 4); }
+  int BesideVideoY() const { return ScreenY(kBarTop + 40); }
+  int BesideAudioY() const { return ScreenY(kBarTop + kWaveOffset + 40); }
 
   void Drop(int x, int y, const std::vector<std::string>& files) { source_->Drop(x, y, files); }
 
@@ -175,22 +186,27 @@ class EditorLoadTest : public E2eTest {
   }
   void WaitUpper(int id, int upper) {
     int seen = -1;
-    WaitUntil([&] { return (seen = UpDownUpper(id)) == upper; }, 30000,
-              "up-down " + std::to_string(id) + " up to " + std::to_string(upper) + ", seen " + std::to_string(seen));
+    try {
+      WaitUntil([&] { return (seen = UpDownUpper(id)) == upper; }, 30000,
+                "up-down " + std::to_string(id) + " up to " + std::to_string(upper));
+    } catch (const E2eError& e) {
+      throw E2eError(std::string(e.what()) + "; last seen " + std::to_string(seen));
+    }
   }
 
   // The segments of a bar as drawn, left to right.
-  std::vector<Run> Segments(bool audio) {
+  std::vector<Span> Segments(bool audio) {
     const int y = ScreenY(kBarTop + 6 + (audio ? kWaveOffset : 0));
-    std::vector<Run> runs = Runs(ScreenRow(y, ScreenX(kBarLeft - 8), ScreenX(kBarLeft + BarWidth() + 8)));
-    for (Run& r : runs) {
-      r.begin += kBarLeft - 8;
-      r.end += kBarLeft - 8;
+    // A cross-faded segment's slanted start reaches 5 pixels left.
+    std::vector<Span> runs = Spans(ScreenRow(y, ScreenX(kBarLeft), ScreenX(kBarLeft + BarWidth())));
+    for (Span& r : runs) {
+      r.begin += kBarLeft;
+      r.end += kBarLeft;
     }
     return runs;
   }
   // Colour of the middle of segment `run`'s thumbnail.
-  unsigned ThumbnailColour(const Run& run) {
+  unsigned ThumbnailColour(const Span& run) {
     return ScreenRow(ScreenY(kBarTop + 5 + 3 + 19), ScreenX(run.begin + 6 + 19), ScreenX(run.begin + 6 + 20))[0];
   }
   int BarWidth() const { return driver_screen_width_ - 270; }
@@ -228,8 +244,8 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   Drop(ScreenX(middle), VideoRowY(), {a});
   WaitUpper(kIdUpDown, 19);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "a.avi");
-  std::vector<Run> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 1u);
+  std::vector<Span> segs = Segments(false);
+  ASSERT_EQ(segs.size(), 1u) << segs;
   EXPECT_EQ(segs[0].colour, kPink);
   EXPECT_NEAR(segs[0].begin, kBarLeft, 1);
   EXPECT_NEAR(segs[0].end, kBarLeft + BarWidth(), 2);
@@ -248,7 +264,7 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   WaitUpper(kIdUpDown, 39);
   EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadAviWaveDataP1.txt")));
   segs = Segments(false);
-  ASSERT_EQ(segs.size(), 2u);
+  ASSERT_EQ(segs.size(), 2u) << segs;
   EXPECT_EQ(segs[1].colour, kPink);  // the new segment is selected
   EXPECT_NEAR(segs[1].begin - segs[0].begin, BarWidth() / 2, 2);
 
@@ -257,12 +273,12 @@ TEST_F(EditorLoadTest, RecordingsOnTheVideoRowBecomeSegmentsWhereTheyAreDropped)
   WaitUpper(kIdUpDown, 69);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "b.avi");
 
-  // d.avi and c.avi together, beside the bar's end: after the last segment,
-  // in sorted order.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {d, c});
+  // d.avi and c.avi together, beside the bar: after the last segment, in
+  // sorted order.
+  Drop(BesideX(), BesideVideoY(), {d, c});
   WaitUpper(kIdUpDown, 89);
   segs = Segments(false);
-  ASSERT_EQ(segs.size(), 5u);
+  ASSERT_EQ(segs.size(), 5u) << segs;
   const unsigned colours[] = {0x00FF00, 0xFF0000, 0xFF0000, 0x0000FF, 0xFFFF00};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_TRUE(Near(ThumbnailColour(segs[i]), colours[i], 8))
@@ -298,9 +314,11 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
   RunCommand({"convert", "-size", "80x60", "xc:#800080", gif}, 60000, false);
   Start();
 
-  auto answer = [&](const std::string& seconds, bool same) {
+  // The title tells what Cancel would give: the duration of the picture
+  // before.
+  auto answer = [&](const std::string& seconds, bool same, const std::string& before) {
     const Hwnd dlg = driver().waitWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_, 30000);
-    EXPECT_TEXT_EQ(driver().text(main_), "【画像の時間を指定できます。キャンセルなら5秒になります】");
+    EXPECT_TEXT_EQ(driver().text(main_), "【画像の時間を指定できます。キャンセルなら" + before + "秒になります】");
     driver().setText(dlg, kHanyouNumber + 2, seconds);
     if (same) driver().click(dlg, kHanyouCheck + 4);
     driver().click(dlg, kHanyouOk);
@@ -309,22 +327,22 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
 
   // An empty project counts 60 positions per second.
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {bmp});
-  answer("2", false);
+  answer("2", false, "5");
   WaitUpper(kIdUpDown, 119);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p1.bmp");
 
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {png});
-  answer("1", true);
+  Drop(BesideX(), BesideVideoY(), {png});
+  answer("1", true, "2");
   WaitUpper(kIdUpDown, 179);
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "p2.png");
 
   // No question any more: both take one second.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), VideoRowY(), {gif, jpg});
+  Drop(BesideX(), BesideVideoY(), {gif, jpg});
   WaitUpper(kIdUpDown, 299);
   EXPECT_EQ(driver().findWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_), 0u);
 
-  const std::vector<Run> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 4u);
+  const std::vector<Span> segs = Segments(false);
+  ASSERT_EQ(segs.size(), 4u) << segs;
   const unsigned colours[] = {0xFF8000, 0x00C0C0, 0x808000, 0x800080};
   const int lengths[] = {120, 60, 60, 60};
   for (size_t i = 0; i < 4; ++i) {
@@ -368,7 +386,7 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   EXPECT_LE(MaxDifference(sound, FfmpegMono(wav)), 2);
 
   // An AVI on the audio row: its sound, as long as its 20 frames.
-  Drop(ScreenX(kBarLeft + BarWidth() + 20), AudioRowY(), {avi});
+  Drop(BesideX(), BesideAudioY(), {avi});
   WaitUpper(kIdWaveUpDown, 79);
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
 
@@ -384,8 +402,8 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   for (const Compressed& c : compressed) {
     SCOPED_TRACE(c.name);
     const std::string path = media.path() + "/" + c.name;
-    Drop(ScreenX(kBarLeft + BarWidth() + 20), AudioRowY(), {path});
-    upper += 60;
+    Drop(BesideX(), BesideAudioY(), {path});
+    upper += static_cast<int>(ProbeMedia(path).first("video").frames);  // ffmpeg may add a frame
     WaitUpper(kIdWaveUpDown, upper);
     const std::vector<int16_t> decoded =
         Samples(FileMap("Vemtra_Editor_LoadWaveWaveDataP" + std::to_string(slot++) + ".txt"));
@@ -434,14 +452,14 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
 
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
   WaitUpper(kIdUpDown, 179);
-  std::vector<Run> segs = Segments(false);
+  std::vector<Span> segs = Segments(false);
   ASSERT_EQ(segs.size(), 1u);
   EXPECT_TRUE(Near(ThumbnailColour(segs[0]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[0]);
   // One step back from position 0 lands on the last frame.
   for (const ControlFacts& c : driver().children(main_)) {
     if (c.id == kIdUpDown) {
       const Rect r = driver().rect(c.hwnd);
-      driver().clickAt(r.centerX(), r.bottom - 3);
+      driver().clickAt(r.left + 5, r.centerY());  // the left arrow
     }
   }
   std::string koma;
