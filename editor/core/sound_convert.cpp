@@ -77,6 +77,21 @@ inline float SampleAt(const Layout& lay, const uint8_t* p) {
 // Frames [first, first + count) mixed to mono; frames outside the sound are 0.
 void MixChunk(const Layout& lay, const uint8_t* data, size_t frames, int64_t first, size_t count, float* dst) {
   const float inv = 1.0f / static_cast<float>(lay.channels);
+  if (lay.kind == Kind::kS16 && lay.channels <= 2 && first >= 0 && static_cast<uint64_t>(first) + count <= frames) {
+    // The recorder's own formats, wholly inside the sound: the same sums
+    // without the per-sample dispatch.
+    const uint8_t* p = data + static_cast<size_t>(first) * lay.blockAlign;
+    if (lay.channels == 1) {
+      for (size_t k = 0; k < count; ++k, p += 2) dst[k] = static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8));
+    } else {
+      for (size_t k = 0; k < count; ++k, p += 4) {
+        const float l = static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8));
+        const float r = static_cast<float>(static_cast<int16_t>(p[2] | p[3] << 8));
+        dst[k] = (0.0f + l + r) * inv;
+      }
+    }
+    return;
+  }
   for (size_t k = 0; k < count; ++k) {
     const int64_t f = first + static_cast<int64_t>(k);
     if (f < 0 || static_cast<uint64_t>(f) >= frames) {
