@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/core/comp_data_record.h"
 #include "common/win/bmp_save.h"
@@ -165,10 +166,10 @@ void MainWndDestroy(HWND hwnd)
 
     SetMenu(hwnd, nullptr);
     MenuBarDestroy();
-    for (HBRUSH& b : glhRgnPatBrush) {
-        if (b != nullptr) {
-            DeleteObject(b);
-            b = nullptr;
+    for (HBRUSH* b : {&glhRgnPatBrush[0], &glhRgnPatBrush[1], &glhFaceBrush, &glMainBrush}) {
+        if (*b != nullptr) {
+            DeleteObject(*b);
+            *b = nullptr;
         }
     }
     PostQuitMessage(0);
