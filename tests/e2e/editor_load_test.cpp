@@ -416,6 +416,37 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   Close();
 }
 
+// A drop takes at most 50 files, the first 50 in sorted order; a track holds
+// at most 50 segments.
+TEST_F(EditorLoadTest, ADropTakesFiftyFilesAndATrackFiftySegments) {
+  TempFolder media;
+  const std::string one = media.path() + "/one.wav";
+  Ffmpeg("-f lavfi -i sine=f=1000:r=44100:d=0.1 -c:a pcm_s16le '" + one + "'");
+  std::vector<std::string> files;
+  for (int i = 50; i >= 0; --i) {  // in reverse: the order is the editor's own
+    char name[32];
+    std::snprintf(name, sizeof name, "/w%02d.wav", i);
+    std::filesystem::copy_file(one, media.path() + name);
+    files.push_back(media.path() + name);
+  }
+  Start();
+
+  // 0.1 s is 6 positions of an empty project: 50 files make 300.
+  Drop(ScreenX(kBarLeft + 200), AudioRowY(), files);
+  WaitUpper(kIdWaveUpDown, 299);
+  EXPECT_TEXT_EQ(driver().text(main_, kIdNowWaveFile), "w49.wav");
+  EXPECT_TRUE(PathExists(FileMap("Vemtra_Editor_LoadWaveWaveDataP49.txt")));
+  EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadWaveWaveDataP50.txt")));
+  EXPECT_EQ(Segments(true).size(), 50u);
+
+  Drop(BesideX(), BesideAudioY(), {one});
+  MessageBoxFacts box = driver().waitMessageBox(pid_, 15000, "限界です。");
+  EXPECT_TEXT_EQ(box.text, "<(_ _)> これ以上、区間を増やせません。");
+  driver().answer(box.hwnd, 1);
+  EXPECT_EQ(UpDownUpper(kIdWaveUpDown), 299);
+  Close();
+}
+
 // A file whose video codec is not installed: the four boxes, the codec
 // dialog (whose pick is the render's codec), and nothing added. Then a file
 // past 1 GB (OpenDML) loads with all its frames.
