@@ -447,19 +447,47 @@ TEST_F(EditorLoadTest, ADropTakesFiftyFilesAndATrackFiftySegments) {
   Close();
 }
 
-// A file whose video codec is not installed: the four boxes, the codec
-// dialog (whose pick is the render's codec), and nothing added. Then a file
-// past 1 GB (OpenDML) loads with all its frames.
-TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
+// Files removed at the end of a test, also when it fails.
+struct RemovedAtEnd {
+  std::string path;
+  ~RemovedAtEnd() { std::filesystem::remove(path); }
+};
+
+// Files the editor cannot read whole: a damaged AVI (told, and the rest of
+// the drop skipped), one whose video codec is not installed (the four
+// boxes, the codec dialog whose pick is the render's codec, nothing added),
+// one whose sound no installed driver decodes (told, added without sound).
+// Then a file past 1 GB (OpenDML) loads with all its frames and shows its
+// last one.
+TEST_F(EditorLoadTest, FilesNotReadWholeAreToldAndABigOpenDmlFileLoads) {
   TempFolder media;
-  const std::string ffv1 = media.path() + "/ffv1.avi", big = media.path() + "/big.avi";
+  const std::string damaged = media.path() + "/a-damaged.avi", good = media.path() + "/b-good.avi",
+                    ffv1 = media.path() + "/ffv1.avi", aac = media.path() + "/aac.avi",
+                    big = media.path() + "/big.avi";
+  WriteFile(damaged, std::string("RIFF\x10\0\0\0AVI LIST", 16) + std::string(100, '\x7f'));
+  RecordingMake(good, "red", 10);
   Ffmpeg("-f lavfi -i testsrc=s=160x120:r=30:d=1 -c:v ffv1 '" + ffv1 + "'");
+  RecordingMake(aac, "lime", 30, "-c:a aac");
   // 180 uncompressed 1920 x 1080 frames: about 1.1 GB, the last 60 frames
   // a different colour.
+  const RemovedAtEnd bigRemoved{big};
   Ffmpeg("-f lavfi -i color=c=0x336699:s=1920x1080:r=30:d=6 -vf \"drawbox=c=0xCC3300:t=fill:enable='gte(n,120)'\" "
          "-pix_fmt bgr24 -c:v rawvideo '" + big + "'");
   ASSERT_GT(std::filesystem::file_size(big), 1ull << 30);
   Start();
+  auto nothingAdded = [&] {
+    EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
+    for (const Span& span : Segments(false)) {  // only the drop hint's letters
+      EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
+    }
+  };
+
+  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {good, damaged});
+  MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+  EXPECT_TEXT_EQ(box.text, "open エラー");
+  driver().answer(box.hwnd, 1);
+  driver().waitGone(box.hwnd);
+  nothingAdded();
 
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {ffv1});
   const char* texts[] = {
@@ -469,7 +497,7 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
       "現在インストールされているコーデックは次のとおりです。FFV1",
   };
   for (const char* text : texts) {
-    MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+    box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
     EXPECT_TEXT_EQ(box.text, text);
     driver().answer(box.hwnd, 1);
     driver().waitGone(box.hwnd);
@@ -478,30 +506,42 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
   driver().answer(chooser, 2);  // キャンセル
   driver().waitGone(chooser);
   EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "");
-  EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  for (const Span& span : Segments(false)) {  // only the drop hint's letters
-    EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
-  }
+  nothingAdded();
 
-  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
-  WaitUpper(kIdUpDown, 179);
-  std::vector<Span> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 1u);
-  EXPECT_TRUE(Near(ThumbnailColour(segs[0]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[0]);
-  // One step back from position 0 lands on the last frame.
-  for (const ControlFacts& c : driver().children(main_)) {
-    if (c.id == kIdUpDown) {
-      const Rect r = driver().rect(c.hwnd);
-      driver().clickAt(r.left + 5, r.centerY());  // the left arrow
-    }
+  // AAC sound: no driver decodes it; the video comes without sound.
+  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {aac});
+  const std::pair<const char*, const char*> soundBoxes[] = {
+      {"変換ストリームのオープンに失敗しました。", ""},
+      {"DecodeToWave 失敗", ""},
+      {"GetAudioData エラー", "AVIFileOpen"},
+  };
+  for (const auto& [text, title] : soundBoxes) {
+    box = driver().waitMessageBox(pid_, 30000);
+    EXPECT_TEXT_EQ(box.text, text);
+    EXPECT_TEXT_EQ(box.title, title);
+    driver().answer(box.hwnd, 1);
+    driver().waitGone(box.hwnd);
   }
-  WaitUntil([&] { return driver().text(main_, kIdKoma) == "179"; }, 15000, "position 179");
-  // The preview corner shows the last frame's colour; six seconds in all.
+  const int aacFrames = static_cast<int>(ProbeMedia(aac).first("video").frames);
+  WaitUpper(kIdUpDown, aacFrames - 1);
+  EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadAviWaveDataP0.txt")));
+
+  // The big file after it: all its frames, its first as the thumbnail.
+  Drop(BesideX(), BesideVideoY(), {big});
+  WaitUpper(kIdUpDown, aacFrames + 179);
+  std::vector<Span> segs = Segments(false);
+  ASSERT_EQ(segs.size(), 2u) << segs;
+  EXPECT_TRUE(Near(ThumbnailColour(segs[1]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[1]);
+  // The video knob dragged past the bar's end: the last frame.
+  const int knobY = ScreenY(354 + 20);
+  driver().drag(ScreenX(segs[1].begin), knobY, ScreenX(kBarLeft + BarWidth() + 60), knobY, 10);
+  const std::string last = std::to_string(aacFrames + 179);
+  WaitUntil([&] { return driver().text(main_, kIdKoma) == last; }, 15000, "position " + last);
+  // The preview corner shows the last frame's colour.
   WaitUntil([&] { return Near(ScreenRow(ScreenY(150), ScreenX(200), ScreenX(201))[0], 0xCC3300, 8); }, 15000,
             "the last frame in the preview");
-  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:06");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:07");
   SaveScreenshotOf("last-frame", client_.left, client_.top, client_.right, client_.bottom);
-  std::filesystem::remove(big);
   Close();
 }
 
