@@ -350,6 +350,20 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
         << "segment " << i << ": " << std::hex << ThumbnailColour(segs[i]);
     EXPECT_NEAR(segs[i].end - segs[i].begin, BarWidth() * lengths[i] / 300, 4) << "segment " << i;
   }
+
+  // Pictures that cannot be read are told and add nothing; a PNG the service
+  // cannot convert does not bring back the picture converted before it.
+  WriteFile(media.path() + "/p5.bmp", "not a picture");
+  WriteFile(media.path() + "/p6.png", "not a picture either");
+  for (const char* name : {"/p5.bmp", "/p6.png"}) {
+    SCOPED_TRACE(name);
+    Drop(BesideX(), BesideVideoY(), {media.path() + name});
+    MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "BmpLoad");
+    EXPECT_EQ(box.text.rfind("画像ファイルの読み込みに失敗", 0), 0u) << box.text;
+    driver().answer(box.hwnd, 1);
+    driver().waitGone(box.hwnd);
+    EXPECT_EQ(UpDownUpper(kIdUpDown), 299);
+  }
   Close();
 }
 
