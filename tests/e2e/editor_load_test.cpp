@@ -140,8 +140,9 @@ bool Near(unsigned a, unsigned b, int tolerance) {
 
 class EditorLoadTest : public E2eTest {
  protected:
+  // Starts the editor in a fresh product folder (or the one prepared).
   void Start() {
-    folder_ = std::make_unique<ProductFolder>("Vemtra");
+    if (!folder_) folder_ = std::make_unique<ProductFolder>("Vemtra");
     pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
     main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
     // Start-up ends with the conversion service found.
@@ -488,7 +489,15 @@ TEST_F(EditorLoadTest, FilesNotReadWholeAreToldAndABigOpenDmlFileLoads) {
   Ffmpeg("-f lavfi -i color=c=0x336699:s=1920x1080:r=30:d=6 -vf \"drawbox=c=0xCC3300:t=fill:enable='gte(n,120)'\" "
          "-pix_fmt bgr24 -c:v rawvideo '" + big + "'");
   ASSERT_GT(std::filesystem::file_size(big), 1ull << 30);
+  // The render's codec record of an earlier run: MRLE.
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(16, 4, "MRLE");
+  folder_ = std::make_unique<ProductFolder>("Vemtra");
+  std::filesystem::create_directories(folder_->file("個人設定"));
+  WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
   Start();
+  EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "MRLE");
   auto nothingAdded = [&] {
     EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
     for (const Span& span : Segments(false)) {  // only the drop hint's letters
@@ -503,24 +512,37 @@ TEST_F(EditorLoadTest, FilesNotReadWholeAreToldAndABigOpenDmlFileLoads) {
   driver().waitGone(box.hwnd);
   nothingAdded();
 
-  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {ffv1});
-  const char* texts[] = {
-      "そのファイルを解凍するツールを検出できませんでした。",
-      "コーデック=FFV1",
-      "そのコーデックをインストール(無料)するか、別のコーデックに変換するかしてください。<(;_ _)>",
-      "現在インストールされているコーデックは次のとおりです。FFV1",
-  };
-  for (const char* text : texts) {
-    box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
-    EXPECT_TEXT_EQ(box.text, text);
-    driver().answer(box.hwnd, 1);
-    driver().waitGone(box.hwnd);
+  // The codec dialog starts from no codec: cancelled, the render has none;
+  // a pick is the render's codec for this run (the stored record stays).
+  for (int pick : {-1, 1}) {
+    SCOPED_TRACE(pick);
+    Drop(ScreenX(kBarLeft + 200), VideoRowY(), {ffv1});
+    const char* texts[] = {
+        "そのファイルを解凍するツールを検出できませんでした。",
+        "コーデック=FFV1",
+        "そのコーデックをインストール(無料)するか、別のコーデックに変換するかしてください。<(;_ _)>",
+        "現在インストールされているコーデックは次のとおりです。FFV1",
+    };
+    for (const char* text : texts) {
+      box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+      EXPECT_TEXT_EQ(box.text, text);
+      driver().answer(box.hwnd, 1);
+      driver().waitGone(box.hwnd);
+    }
+    const Hwnd chooser = driver().waitWindow("#32770", "現在インストールされているコーデック", pid_, 30000);
+    if (pick < 0) {
+      driver().answer(chooser, 2);  // キャンセル
+    } else {
+      for (const ControlFacts& c : driver().children(chooser)) {
+        if (c.id == 100) driver().send(c.hwnd, 0x014E, pick, 0);  // CB_SETCURSEL on the codec list
+      }
+      driver().click(chooser, 1);
+    }
+    driver().waitGone(chooser);
+    EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), pick < 0 ? "" : "ZMBV");
+    nothingAdded();
   }
-  const Hwnd chooser = driver().waitWindow("#32770", "現在インストールされているコーデック", pid_, 30000);
-  driver().answer(chooser, 2);  // キャンセル
-  driver().waitGone(chooser);
-  EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "");
-  nothingAdded();
+  EXPECT_EQ(ReadFile(folder_->file("個人設定/CompDataSairoku.txt")), record);
 
   // AAC sound: no driver decodes it; the video comes without sound.
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {aac});
