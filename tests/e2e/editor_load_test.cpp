@@ -409,7 +409,12 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {wav2});
   WaitUpper(kIdWaveUpDown, 109);
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  EXPECT_EQ(Segments(true).size(), 3u);
+  const std::vector<Span> audioSegs = Segments(true);
+  ASSERT_EQ(audioSegs.size(), 3u) << audioSegs;
+  // The AVI's strip starts with its first frame.
+  const unsigned stripPicture = ScreenRow(ScreenY(kBarTop + kWaveOffset + 5 + 5 + 17), ScreenX(audioSegs[1].begin + 6 + 19),
+                                          ScreenX(audioSegs[1].begin + 6 + 20))[0];
+  EXPECT_TRUE(Near(stripPicture, 0xFF0000, 8)) << std::hex << stripPicture;
 
   // Compressed sound: each AVI's sound block against ffmpeg's decoding.
   int upper = 109;
