@@ -36,7 +36,7 @@ void WaveStripsRedraw()
 {
     for (int i = 0; i < glWaveKukanSuu; ++i) {
         if (glWaveKukanElNum[i] >= 0) {
-            WaveKukanStrip(glWaveKukanElNum[i], i);
+            WaveKukanStripMake(glWaveKukanElNum[i], i);
         }
     }
 }
