@@ -222,6 +222,7 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
   ProductFolder folder("Vemtra");
   const int pixconvBefore = PixconvPid();
   EXPECT_EQ(pixconvBefore, 0) << "a conversion service runs before the editor";
+  WriteFile(folder.file("PXが変換保存.bmp"), "left by a conversion");
   Editor run = Start(folder);
   const auto [screenW, screenH] = driver().screenSize();
   (void)screenH;
@@ -389,6 +390,7 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
   EXPECT_FALSE(PathExists(folder.file("ファイルマップフォルダ")));
   EXPECT_FALSE(PathExists(folder.file("RgnCheckPatBmp0.bmp")));
   EXPECT_FALSE(PathExists(folder.file("RgnCheckPatBmp1.bmp")));
+  EXPECT_FALSE(PathExists(folder.file("PXが変換保存.bmp"))) << "the conversion output goes at the end";
   EXPECT_TRUE(IsDirectory(folder.file("個人設定")));
 
   // The next start reads the render's codec record.
