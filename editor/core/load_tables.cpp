@@ -119,6 +119,7 @@ int32_t PictureSecondsFromDialog(int32_t minutes, int32_t seconds, int32_t hundr
 }
 
 void ElSoundSet(int kind, int32_t el, int16_t* data, size_t samples) {
+  if (samples > kElSoundMaxSamples) samples = kElSoundMaxSamples;
   const int32_t size = static_cast<int32_t>(samples * kElBytesPerSample);
   if (kind == 0) {
     glElWaveFormat[el] = ElWaveFormat();

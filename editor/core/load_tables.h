@@ -40,6 +40,10 @@ size_t PictureSilenceSamples(int32_t seconds);
 // Duration typed into the picture dialog, in whole seconds.
 int32_t PictureSecondsFromDialog(int32_t minutes, int32_t seconds, int32_t hundredths);
 
+// The longest sound an element holds (its size is a 32-bit byte count):
+// about 6 h 45 min at 44.1 kHz. Longer sounds are cut there.
+constexpr size_t kElSoundMaxSamples = 0x7FFFFFFF / 2;
+
 // The element's sound, already converted (sound_convert.h) into a block the
 // Win32 side owns: `samples` 44.1 kHz mono samples at `data` (nullptr with 0
 // samples for an element without sound). Sets format, data, size and bytes
