@@ -57,15 +57,17 @@ void CodecMissingTell(avi::FourCC handler)
     SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
 }
 
-// Frames per second of the file: the main header's rate, else the video
-// stream's.
+// Frames per second of the file. The video stream's rate is exact; the
+// main header keeps only whole microseconds per frame (30 fps reads as
+// 30.0003 there, and a 6-second file would show 00:00:05), so it serves
+// only when the stream has no rate.
 double FileFps(const avi::FileInfo& file, const avi::StreamInfo& video)
 {
-    if (file.dwScale != 0 && file.dwRate != 0) {
-        return static_cast<double>(file.dwRate) / static_cast<double>(file.dwScale);
-    }
     if (video.dwScale != 0 && video.dwRate != 0) {
         return static_cast<double>(video.dwRate) / static_cast<double>(video.dwScale);
+    }
+    if (file.dwScale != 0 && file.dwRate != 0) {
+        return static_cast<double>(file.dwRate) / static_cast<double>(file.dwScale);
     }
     return 0.0;
 }

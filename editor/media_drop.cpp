@@ -14,8 +14,9 @@
 void DropFiles(HDROP drop)
 {
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    // The first 50 in sorted order, whatever order the shell reports.
     std::vector<std::string> paths;
-    for (UINT i = 0; i < count && paths.size() < static_cast<size_t>(kDropFileMax); ++i) {
+    for (UINT i = 0; i < count; ++i) {
         char path[MAX_PATH] = {};
         DragQueryFileA(drop, i, path, MAX_PATH);
         paths.emplace_back(path);

@@ -57,12 +57,14 @@ bool WaveOpen(const char* path, int w)
             MediaMessage("そのファイルを解凍するツールを検出できませんでした。", "AVIFileOpen", MB_OK);
             return false;
         }
+        // The video stream's exact rate (the main header's is rounded to
+        // whole microseconds per frame).
         const avi::FileInfo& info = glWaveElFileInfo[w];
         const avi::StreamInfo stream = video->Info();
-        if (info.dwScale != 0 && info.dwRate != 0) {
-            fps = static_cast<double>(info.dwRate) / info.dwScale;
-        } else if (stream.dwScale != 0 && stream.dwRate != 0) {
+        if (stream.dwScale != 0 && stream.dwRate != 0) {
             fps = static_cast<double>(stream.dwRate) / stream.dwScale;
+        } else if (info.dwScale != 0 && info.dwRate != 0) {
+            fps = static_cast<double>(info.dwRate) / info.dwScale;
         }
     }
     if (!audio) {

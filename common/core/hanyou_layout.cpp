@@ -89,7 +89,9 @@ HanyouLayout HanyouLayoutCal(const HanyouLayoutInput& in)
         const HanyouLayoutRow& r = in.rows[i];
         const int32_t y = kHanyouTop + kHanyouRowPitch * i;
         HanyouRowPlace& p = out.rows[i];
-        p.caption = Rect(kHanyouMargin, y + 2, r.captionBytes * 8, kHanyouControlHeight);
+        // Eight pixels a byte, as the System font's letters are wide; a
+        // wider font still gets its whole caption on one line.
+        p.caption = Rect(kHanyouMargin, y + 2, std::max(r.captionBytes * 8, r.captionWidth), kHanyouControlHeight);
         p.check = Rect(20 + wC, y, kHanyouBoxWidth, kHanyouControlHeight);
         p.radio = Rect(20 + wR, y, kHanyouBoxWidth, kHanyouControlHeight);
         p.trackbar = Rect(20 + wT, y, kHanyouTrackbarWidth, 25);

@@ -50,6 +50,7 @@ struct HanyouLayoutInput {
 };
 
 // Places of one row's controls (client coordinates) and which are shown.
+// A caption is 8 pixels a byte wide, or its measured width when wider.
 // Every row gets every place; only the controls of its kind are shown.
 struct HanyouRowPlace {
     HanyouRect caption;

@@ -234,7 +234,13 @@ void Layout(HWND dlg)
             SendMessageA(c.arrows, UDM_SETRANGE32, static_cast<WPARAM>(lower), upper);
             SendMessageA(c.arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c.number), 0);
             SendMessageA(c.trackbar, TBM_SETRANGEMIN, FALSE, lower);
-            SendMessageA(c.trackbar, TBM_SETRANGEMAX, FALSE, upper);
+            SendMessageA(c.trackbar, TBM_SETRANGEMAX, TRUE, upper);
+            // A new range sets the page size anew (range / 5), and the thumb
+            // is placed again only when the position changes: through both
+            // ends, so that it is drawn and grabbed where the value is.
+            SendMessageA(c.trackbar, TBM_SETPAGESIZE, 0, 1);
+            SendMessageA(c.trackbar, TBM_SETPOS, TRUE, lower);
+            SendMessageA(c.trackbar, TBM_SETPOS, TRUE, upper);
             NumberShow(r, row.value);
         }
 

@@ -31,7 +31,7 @@ constexpr int kBarLeft = 32;
 constexpr int kBarTop = 300;
 constexpr int kWaveOffset = 84;
 constexpr int kIdUpDown = 1002, kIdKoma = 1007, kIdWaveUpDown = 1030, kIdNowFile = 1039, kIdNowWaveFile = 1041;
-constexpr int kIdCodecCode = 1053;
+constexpr int kIdCodecCode = 1053, kIdGoukei = 1004;
 // Parameter dialog: row r's number field and check box; OK.
 constexpr int kHanyouNumber = 200, kHanyouCheck = 400, kHanyouOk = 1;
 
@@ -416,6 +416,37 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   Close();
 }
 
+// A drop takes at most 50 files, the first 50 in sorted order; a track holds
+// at most 50 segments.
+TEST_F(EditorLoadTest, ADropTakesFiftyFilesAndATrackFiftySegments) {
+  TempFolder media;
+  const std::string one = media.path() + "/one.wav";
+  Ffmpeg("-f lavfi -i sine=f=1000:r=44100:d=0.1 -c:a pcm_s16le '" + one + "'");
+  std::vector<std::string> files;
+  for (int i = 50; i >= 0; --i) {  // in reverse: the order is the editor's own
+    char name[32];
+    std::snprintf(name, sizeof name, "/w%02d.wav", i);
+    std::filesystem::copy_file(one, media.path() + name);
+    files.push_back(media.path() + name);
+  }
+  Start();
+
+  // 0.1 s is 6 positions of an empty project: 50 files make 300.
+  Drop(ScreenX(kBarLeft + 200), AudioRowY(), files);
+  WaitUpper(kIdWaveUpDown, 299);
+  EXPECT_TEXT_EQ(driver().text(main_, kIdNowWaveFile), "w49.wav");
+  EXPECT_TRUE(PathExists(FileMap("Vemtra_Editor_LoadWaveWaveDataP49.txt")));
+  EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadWaveWaveDataP50.txt")));
+  EXPECT_EQ(Segments(true).size(), 50u);
+
+  Drop(BesideX(), BesideAudioY(), {one});
+  MessageBoxFacts box = driver().waitMessageBox(pid_, 15000, "限界です。");
+  EXPECT_TEXT_EQ(box.text, "<(_ _)> これ以上、区間を増やせません。");
+  driver().answer(box.hwnd, 1);
+  EXPECT_EQ(UpDownUpper(kIdWaveUpDown), 299);
+  Close();
+}
+
 // A file whose video codec is not installed: the four boxes, the codec
 // dialog (whose pick is the render's codec), and nothing added. Then a file
 // past 1 GB (OpenDML) loads with all its frames.
@@ -448,7 +479,9 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
   driver().waitGone(chooser);
   EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "");
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  EXPECT_EQ(Segments(false).size(), 0u);
+  for (const Span& span : Segments(false)) {  // only the drop hint's letters
+    EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
+  }
 
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
   WaitUpper(kIdUpDown, 179);
@@ -462,8 +495,11 @@ TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
       driver().clickAt(r.left + 5, r.centerY());  // the left arrow
     }
   }
-  std::string koma;
-  WaitUntil([&] { return (koma = driver().text(main_, kIdKoma)) == "179"; }, 15000, "position 179, seen " + koma);
+  WaitUntil([&] { return driver().text(main_, kIdKoma) == "179"; }, 15000, "position 179");
+  // The preview corner shows the last frame's colour; six seconds in all.
+  WaitUntil([&] { return Near(ScreenRow(ScreenY(150), ScreenX(200), ScreenX(201))[0], 0xCC3300, 8); }, 15000,
+            "the last frame in the preview");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:06");
   SaveScreenshotOf("last-frame", client_.left, client_.top, client_.right, client_.bottom);
   std::filesystem::remove(big);
   Close();

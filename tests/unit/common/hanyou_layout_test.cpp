@@ -93,14 +93,16 @@ TEST(HanyouLayout, HeightIsTenPlusTwentyFivePerRowPlusEighty)
 
 TEST(HanyouLayout, EveryControlOfEveryRowKindIsPlacedFromItsKindsWidestCaption)
 {
-    // wC = 70 (check), wR = 90 (radio), wT = 40 (number).
+    // wC = 70 (check), wR = 90 (radio), wT = 40 (number). Captions are 8
+    // pixels a byte wide, or as wide as measured when that is wider (rows 1, 4).
     const std::vector<Row> rows = {{N, 40, 4}, {R, 90, 12}, {C, 70, 9}, {N, 25, 3}, {R, 30, 5}};
+    const int32_t captionWidths[] = {40, 96, 72, 25, 40};
     const HanyouLayout lay = Lay(50, rows);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const int32_t y = 10 + 25 * i;
         const HanyouRowPlace& p = lay.rows[i];
-        EXPECT_EQ(p.caption, (HanyouRect{10, y + 2, rows[static_cast<std::size_t>(i)].bytes * 8, 26}));
+        EXPECT_EQ(p.caption, (HanyouRect{10, y + 2, captionWidths[i], 26}));
         EXPECT_EQ(p.check, (HanyouRect{20 + 70, y, 50, 26}));
         EXPECT_EQ(p.radio, (HanyouRect{20 + 90, y, 50, 26}));
         EXPECT_EQ(p.trackbar, (HanyouRect{20 + 40, y, 200, 25}));
