@@ -32,11 +32,6 @@ void WaveLoad(const char* path, POINT pt);
 // read leaves the old pixels.
 void KukanThumbnail(int e, int i);
 
-// The video frame of an AVI loaded as audio element `w` at the start of
-// audio segment `i`, as a 38 x 38 picture at the left edge of the
-// segment's waveform strip (drawn after the strip).
-void WaveKukanStripPicture(int w, int i);
-
 // At the end of the program: every element's file, streams, sound block
 // and picture.
 void MediaElementsRelease();

@@ -7,7 +7,6 @@
 #include "editor/core/document.h"
 #include "editor/core/drop_rules.h"
 #include "editor/editor_globals.h"
-#include "editor/media_load.h"
 #include "editor/media_message.h"
 #include "editor/preview_frame.h"
 #include "editor/timeline_view.h"
@@ -37,8 +36,7 @@ void WaveStripsRedraw()
 {
     for (int i = 0; i < glWaveKukanSuu; ++i) {
         if (glWaveKukanElNum[i] >= 0) {
-            WaveKukanStrip(glWaveKukanElNum[i], i);
-            WaveKukanStripPicture(glWaveKukanElNum[i], i);
+            WaveKukanStripMake(glWaveKukanElNum[i], i);
         }
     }
 }

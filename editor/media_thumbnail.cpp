@@ -37,28 +37,3 @@ void KukanThumbnail(int e, int i)
                   SRCCOPY);
     GdiFlush();
 }
-
-void WaveKukanStripPicture(int w, int i)
-{
-    if (w < 0 || w >= kElMax || i < 0 || i >= glWaveKukanSuu || glhWaveKukanBmpDC[i].memDC == nullptr) {
-        return;
-    }
-    int32_t width = 0;
-    int32_t height = 0;
-    const uint8_t* frame = WaveElFrameGet(w, static_cast<uint32_t>(glWaveKukanElStart[i]), &width, &height);
-    if (frame == nullptr) {
-        return; // a WAV file, or a frame that cannot be read
-    }
-    HDC strip = glhWaveKukanBmpDC[i].memDC;
-    SetStretchBltMode(strip, HALFTONE);
-    SetBrushOrgEx(strip, 0, 0, nullptr);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(strip, 0, 0, kThumbSize, kThumbSize, 0, 0, width, height, frame, &bi, DIB_RGB_COLORS, SRCCOPY);
-    GdiFlush();
-}

@@ -61,7 +61,7 @@ int PreviewFrameMake()
         GdiFlush();
         return 1;
     }
-    const uint8_t* frame = ElFrameGet(e, glNowIndexInNowEl);
+    const uint8_t* frame = ElFrameGet(e, glElLastIndex[e]);
     if (frame == nullptr) {
         return 0;
     }

@@ -1,5 +1,5 @@
 // The frame at the video slider as the preview shows it: the source frame
-// of the current element scaled into LoadEDSakiDC (the display rectangle at
+// of the current element (glElLastIndex of it) scaled into LoadEDSakiDC (the display rectangle at
 // the preview scale), then placed on the 533 x 300 picture SairokuMemDC.
 #pragma once
 

@@ -8,8 +8,10 @@
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/timebar_geometry.h"
+#include "editor/core/waveform_strip.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
+#include "editor/media_elements.h"
 #include "editor/preview_frame.h"
 
 namespace {
@@ -197,6 +199,34 @@ void TimeBarRgnSakusei()
 void WaveTimeBarRgnSakusei()
 {
     RgnRebuild(WaveKukanRgn, 1, glWaveKukanSuu);
+}
+
+void WaveKukanStripMake(int w, int i)
+{
+    if (i < 0 || i >= glWaveKukanSuu || i >= kKukanMax || w < 0 || w >= kElMax) {
+        return;
+    }
+    FSFMBitmapDC& strip = glhWaveKukanBmpDC[i];
+    GdiFlush(); // GDI is done with the strip before its bits are written
+    WaveKukanStrip(w, i);
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* frame =
+        strip.memDC != nullptr ? WaveElFrameGet(w, static_cast<uint32_t>(glWaveKukanElStart[i]), &width, &height) : nullptr;
+    if (frame == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(strip.memDC, HALFTONE);
+    SetBrushOrgEx(strip.memDC, 0, 0, nullptr);
+    StretchDIBits(strip.memDC, 0, 0, kThumbSize, kThumbSize, 0, 0, width, height, frame, &bi, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();
 }
 
 void PaintMain(HDC dc)

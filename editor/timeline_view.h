@@ -20,8 +20,10 @@ void PaintMain(HDC dc);
 // Bars, segments, pictures and knobs into `dc` (the back buffer).
 void TimeBarDraw(HDC dc);
 
-// Makes the waveform strip of audio segment `i` from audio element `w`.
-void WaveKukanStrip(int w, int i);
+// Makes the waveform strip of audio segment `i` from audio element `w`:
+// the waveform (editor/core), and for the sound of an AVI its video frame at
+// the segment's start as a 38 x 38 picture at the strip's left edge.
+void WaveKukanStripMake(int w, int i);
 
 // After the video / audio slider or the selection moved.
 void NowKukanRefresh();

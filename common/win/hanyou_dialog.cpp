@@ -21,7 +21,7 @@ FSFMBitmapDC* glHanyouPicture = nullptr;
 char glHanyouPictureNote[kHanyouTextBytes];
 int32_t glHanyouPictureLeft = 0;
 int32_t glHanyouPictureTop = 0;
-HWND glhHanyouWnd = nullptr;
+std::atomic<HWND> glhHanyouWnd{nullptr};
 void (*glHanyouPreviewProc)(int32_t row) = nullptr;
 void (*glHanyouClickProc)(HWND dlg, int32_t x, int32_t y) = nullptr;
 void (*glHanyouOkProc)() = nullptr;

@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/core/hanyou_layout.h"
@@ -49,8 +50,8 @@ extern char glHanyouPictureNote[kHanyouTextBytes];
 extern int32_t glHanyouPictureLeft;
 extern int32_t glHanyouPictureTop;
 
-// The open dialog, 0 when none.
-extern HWND glhHanyouWnd;
+// The open dialog, 0 when none; the render thread disables it while it runs.
+extern std::atomic<HWND> glhHanyouWnd;
 
 // Hooks of the program, 0 when not wanted:
 // - called with the row number (1..13) whenever the user changes a row: the

@@ -94,6 +94,9 @@ int32_t ModalWindowRun(HWND owner, const char* templateName)
     if (t == nullptr || t->proc == nullptr || glRunSuu == kRunMax) {
         return 0;
     }
+    if (t->proc == HanyouDialogProc && glhHanyouWnd != nullptr) {
+        return 0; // one parameter dialog at a time: its controls are program-wide
+    }
     ClassEnsure();
     HWND hwnd = CreateWindowExA(t->exStyle, kClassName, t->title, t->style, CW_USEDEFAULT, CW_USEDEFAULT, t->width,
                                 t->height, owner, nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -165,6 +165,10 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   WaitUntil([&] { return Upper(kIdUpDown) == 234; }, 30000, "the picture loaded");
   source_->Drop(X(kBarLeft + 100), Y(kBarTop + kWaveOffset + 27), {tone});
   WaitUntil([&] { return driver().text(main_, kIdNowWaveFile) == "tone.wav"; }, 30000, "the tone loaded");
+  // a's sound on the audio row after the tone: its strip starts with a's
+  // first frame as a small picture.
+  source_->Drop(X(kBarLeft + barWidth_ - 5), Y(kBarTop + kWaveOffset + 27), {a});
+  WaitUntil([&] { return Upper(kIdWaveUpDown) == 194; }, 30000, "a's sound loaded after the tone");
   const int total = 235;
   WaitText(kIdGoukei, "00:00:07");
   SaveScreenshotOf("timeline", client_.left, client_.top, client_.right, client_.bottom);
@@ -179,7 +183,8 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   EXPECT_EQ(top[(x1 + x2) / 2], kOdd);
   EXPECT_EQ(FirstOf(top, kPink), -1) << "the audio track is active after the sound load";
   std::vector<unsigned> audioRow = BarRow(kBarTop + kWaveOffset + 6);
-  EXPECT_EQ(audioRow[barWidth_ / 4], kPink) << "the loaded sound segment is selected";
+  EXPECT_EQ(audioRow[PosX(150, total) - kBarLeft], kPink) << "the loaded sound segment is selected";
+  EXPECT_EQ(audioRow[barWidth_ / 4], kEven) << "the tone's segment";
   const std::vector<unsigned> wave = BarRow(kBarTop + kWaveOffset + 5 + 17);
   EXPECT_GT(CountOf(wave, kBlack), 100) << "waveform lines in the strip";
   EXPECT_GT(CountOf(wave, kWhite), 100) << "the strip's white ground";
@@ -188,6 +193,10 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   EXPECT_TRUE(Near(thumbs[6 + 19], 0xFF0000u)) << std::hex << thumbs[6 + 19] << " a's thumbnail";
   EXPECT_TRUE(Near(thumbs[x1 + 6 + 19], 0x008000u)) << std::hex << thumbs[x1 + 6 + 19] << " b's thumbnail";
   EXPECT_TRUE(Near(thumbs[x2 + 6 + 19], 0xFFFF00u)) << std::hex << thumbs[x2 + 6 + 19] << " the picture's thumbnail";
+  const int w1 = PosX(120, total) - kBarLeft;
+  const std::vector<unsigned> strips = BarRow(kBarTop + kWaveOffset + 5 + 5 + 10);
+  EXPECT_TRUE(Near(strips[w1 + 6 + 10], 0xFF0000u)) << std::hex << strips[w1 + 6 + 10] << " a's frame in its strip";
+  EXPECT_FALSE(Near(strips[6 + 10], 0xFF0000u)) << "no picture in the tone's strip";
   // The picture is cross-faded with b: its region's lower-left corner
   // slants five pixels to the left over b's end.
   const std::vector<unsigned> upper = BarRow(kBarTop + 6);
@@ -211,7 +220,7 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   EXPECT_EQ(top[(x1 + x2) / 2], kPink);
   EXPECT_EQ(top[x1 / 2], kEven);
   audioRow = BarRow(kBarTop + kWaveOffset + 6);
-  EXPECT_EQ(audioRow[barWidth_ / 4], kEven) << "the audio selection is no longer shown";
+  EXPECT_EQ(audioRow[PosX(150, total) - kBarLeft], kOdd) << "the audio selection is no longer shown";
   SaveScreenshotOf("selected", client_.left, client_.top, client_.right, client_.bottom);
 
   // "画像ファイルにする": the frame at the slider as the preview shows it,

@@ -32,6 +32,8 @@ constexpr unsigned kEsReadOnly = 0x800;
 constexpr unsigned kTbsBoth = 0x8;
 constexpr unsigned kTbsNoTicks = 0x10;
 constexpr unsigned kUdsHorz = 0x40;
+constexpr unsigned kCbSetCurSel = 0x014E;
+constexpr int kIdCodecList = 100;  // the codec dialog's list
 
 const char kStartTitle[] =
     "■　同種のAVI（fps,コーデック,画面サイズなどが同じ）を効果、半透明連結なしの結合か、１つの動画ファイル(avi)の後ろをカットするだけならすぐに終わります。　■";
@@ -220,6 +222,7 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
   ProductFolder folder("Vemtra");
   const int pixconvBefore = PixconvPid();
   EXPECT_EQ(pixconvBefore, 0) << "a conversion service runs before the editor";
+  WriteFile(folder.file("PXが変換保存.bmp"), "left by a conversion");
   Editor run = Start(folder);
   const auto [screenW, screenH] = driver().screenSize();
   (void)screenH;
@@ -308,6 +311,20 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
     }
   }
 
+  // "圧縮設定(&C)" chosen from the keyboard opens the codec dialog; the
+  // choice shows beside "現在指定されている保存コーデック" and is kept in the
+  // editor's own record.
+  driver().focus(run.main);
+  driver().keyDown("MENU");
+  driver().key("C");
+  driver().keyUp("MENU");
+  const Hwnd chooser = driver().waitWindow("#32770", "（‘ v‘）このソフトでは使えないコーデックもあります。", run.pid);
+  driver().send(Child(chooser, kIdCodecList), kCbSetCurSel, 1, 0);  // the screen codec
+  driver().click(chooser, 1);
+  driver().waitGone(chooser);
+  WaitUntil([&] { return driver().text(run.main, 1053) == "ZMBV"; }, 10000, "ZMBV shown in 1053");
+  EXPECT_EQ(std::filesystem::file_size(folder.file("個人設定/CompDataSairoku.txt")), 64u);
+
   // Both bars show their drop hints while nothing is loaded.
   SaveScreenshotOf("empty", rect.left, rect.top, rect.right, rect.bottom);
   const std::string bars = SaveScreenshotOf("empty-bars", client.left + 32, client.top + 300, client.left + 32 + 600,
@@ -373,7 +390,13 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
   EXPECT_FALSE(PathExists(folder.file("ファイルマップフォルダ")));
   EXPECT_FALSE(PathExists(folder.file("RgnCheckPatBmp0.bmp")));
   EXPECT_FALSE(PathExists(folder.file("RgnCheckPatBmp1.bmp")));
+  EXPECT_FALSE(PathExists(folder.file("PXが変換保存.bmp"))) << "the conversion output goes at the end";
   EXPECT_TRUE(IsDirectory(folder.file("個人設定")));
+
+  // The next start reads the render's codec record.
+  Editor again = Start(folder);
+  EXPECT_TEXT_EQ(driver().text(again.main, 1053), "ZMBV");
+  Close(again);
 }
 
 }  // namespace
