@@ -255,6 +255,16 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   driver().clickAt(waveArrows.right - 5, waveArrows.centerY());
   WaitText(kIdWaveKoma, std::to_string(total - 1));
 
+  // The knob under the mouse gets a frame of 4 pixels instead of 2.
+  const int lastX = PosX(total - 1, total);
+  auto knobEdge = [&] { return BarRow(kKnobTop + 20)[lastX - 10 + 3 - kBarLeft]; };
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "a thin frame while the mouse is elsewhere");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 20));
+  WaitUntil([&] { return knobEdge() == kBlack; }, 10000, "the thick frame of the knob under the mouse");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "the thin frame again");
+
   // In the compact layout a click on a segment hits the same segment.
   driver().click(main_, kIdDropLayout);
   WaitUntil([&] { return driver().rect(main_).height() == 200; }, 30000, "the compact layout");
