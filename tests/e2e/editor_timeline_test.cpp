@@ -157,6 +157,8 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   // file information gives it: 1000000 / 33333).
   source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {b, a});
   WaitUntil([&] { return Upper(kIdUpDown) == 174; }, 30000, "two recordings loaded");
+  // Only the video bar's hint is gone: the audio bar still asks for sound.
+  EXPECT_GT(CountOf(BarRow(kBarTop + kWaveOffset + 20), kBlack), 20) << "the audio bar's hint";
   source_->Drop(X(kBarLeft + barWidth_ - 5), Y(kBarTop + 27), {pic});
   const Hwnd dlg = driver().waitWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_, 30000);
   driver().setText(dlg, kHanyouNumber + 2, "2");
