@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "editor/core/edit_messages.h"
+#include "editor/core/sound_convert.h"
 
 // Video element slot for an AVI dropped with full path `path`: an occupied
 // slot of the same path (case-sensitive) is reused (`*reused` = true, the
@@ -39,10 +40,6 @@ size_t PictureSilenceSamples(int32_t seconds);
 
 // Duration typed into the picture dialog, in whole seconds.
 int32_t PictureSecondsFromDialog(int32_t minutes, int32_t seconds, int32_t hundredths);
-
-// The longest sound an element holds (its size is a 32-bit byte count):
-// about 6 h 45 min at 44.1 kHz. Longer sounds are cut there.
-constexpr size_t kElSoundMaxSamples = 0x7FFFFFFF / 2;
 
 // The element's sound, already converted (sound_convert.h) into a block the
 // Win32 side owns: `samples` 44.1 kHz mono samples at `data` (nullptr with 0

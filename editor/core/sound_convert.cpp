@@ -26,7 +26,7 @@ bool LayoutOf(const WaveFormatPcm& src, uint16_t sub, Layout* lay) {
   uint16_t tag = src.wFormatTag;
   if (tag == kWaveFormatExtensible) tag = sub;
   if (src.nChannels < 1 || src.nChannels > 8) return false;
-  if (src.nSamplesPerSec < 1 || src.nSamplesPerSec > 768000) return false;
+  if (src.nSamplesPerSec < 1000 || src.nSamplesPerSec > 768000) return false;
   const int bits = src.wBitsPerSample;
   if (tag == kWaveFormatPcm) {
     if (bits == 8) lay->kind = Kind::kU8;
@@ -198,7 +198,8 @@ bool SoundConvertable(const WaveFormatPcm& src, uint16_t subFormatTag) {
 size_t SoundConvertedSamples(const WaveFormatPcm& src, size_t srcBytes) {
   if (src.nBlockAlign == 0 || src.nSamplesPerSec == 0) return 0;
   const uint64_t frames = srcBytes / src.nBlockAlign;
-  return static_cast<size_t>((frames * kElSampleRate + src.nSamplesPerSec / 2) / src.nSamplesPerSec);
+  const uint64_t n = (frames * kElSampleRate + src.nSamplesPerSec / 2) / src.nSamplesPerSec;
+  return static_cast<size_t>(n < kElSoundMaxSamples ? n : kElSoundMaxSamples);
 }
 
 bool SoundConvert(const WaveFormatPcm& src, uint16_t subFormatTag, const uint8_t* data, size_t srcBytes,

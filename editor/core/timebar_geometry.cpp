@@ -66,7 +66,6 @@ bool ShapeHolds(const KukanShape& s, int32_t x, int32_t y) {
 int32_t KukanHit(int track, int32_t x, int32_t y, int32_t dy) {
   const int32_t n = track == 0 ? glKukanSuu : glWaveKukanSuu;
   for (int32_t i = 0; i < n; ++i) {
-    if (track == 1 && glWaveKukanElNum[i] < 0) continue;  // gaps are not painted nor hit
     if (ShapeHolds(KukanRgnShape(track, i, dy), x, y)) return i;
   }
   return -1;

@@ -176,7 +176,8 @@ TEST(SoundConvert, UnreadableFormatsAreRefused) {
   mismatched.nBlockAlign = 2;
   for (const WaveFormatPcm& f : {Format(2, 1, 44100, 4), Format(kWaveFormatPcm, 1, 44100, 12),
                                  Format(kWaveFormatIeeeFloat, 1, 44100, 64), Format(kWaveFormatPcm, 0, 44100, 16),
-                                 Format(kWaveFormatPcm, 9, 44100, 16), Format(kWaveFormatPcm, 1, 0, 16), mismatched,
+                                 Format(kWaveFormatPcm, 9, 44100, 16), Format(kWaveFormatPcm, 1, 0, 16),
+                                 Format(kWaveFormatPcm, 1, 999, 16), mismatched,
                                  Format(kWaveFormatExtensible, 1, 44100, 16)}) {
     EXPECT_FALSE(SoundConvertable(f));
     int16_t out[4] = {7, 7, 7, 7};
@@ -200,6 +201,9 @@ TEST(SoundConvert, LengthsToTheSample) {
               c.samples)
         << c.rate << " " << c.frames;
   }
+  // A header claiming a low rate cannot make the element's block grow past
+  // what its 32-bit size counts.
+  EXPECT_EQ(SoundConvertedSamples(Format(kWaveFormatPcm, 1, 1000, 16), size_t{2} * 100000000), kElSoundMaxSamples);
 }
 
 // The plain filter loop: one output at a time, every tap in turn into four
