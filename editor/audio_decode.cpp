@@ -79,9 +79,9 @@ int DecodeToWave(const WAVEFORMATEX* srcFormat, const uint8_t* src, uint32_t src
         return 1;
     }
     if (failure == kDecodeStreamOpen) {
-        MediaMessage("変換ストリームのオープンに失敗しました。", nullptr, MB_ICONEXCLAMATION);
+        MediaMessage("変換ストリームのオープンに失敗しました。", "", MB_ICONEXCLAMATION);
     } else {
-        MediaMessage("変換に失敗しました。", nullptr, MB_ICONEXCLAMATION);
+        MediaMessage("変換に失敗しました。", "", MB_ICONEXCLAMATION);
     }
     return 0;
 }
@@ -156,7 +156,7 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
 
     const std::vector<uint8_t>& streamFormat = stream->Format();
     if (streamFormat.size() < sizeof(WAVEFORMAT)) {
-        MediaMessage("AVIStreamReadFormat　失敗", nullptr, MB_ICONEXCLAMATION);
+        MediaMessage("AVIStreamReadFormat　失敗", "", MB_ICONEXCLAMATION);
     }
     const std::vector<uint8_t> formatBytes = WaveFormatBytes(streamFormat);
     const auto* src = reinterpret_cast<const WAVEFORMATEX*>(formatBytes.data());
@@ -166,7 +166,7 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
         char text[200];
         std::snprintf(text, sizeof text, "AVIStreamReadの呼び出しに失敗しました。サイズ %d エラー %x",
                       static_cast<int>(raw.size()), static_cast<unsigned>(AVIERR_FILEREAD));
-        MediaMessage(text, nullptr, MB_ICONEXCLAMATION);
+        MediaMessage(text, "", MB_ICONEXCLAMATION);
         return 0;
     }
 
@@ -179,7 +179,7 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
     if (!SoundConvertable(pcmFormat, subTag)) {
         WAVEFORMATEX decodedFormat = {};
         if (!DecodeToWave(src, raw.data(), static_cast<uint32_t>(raw.size()), &decodedFormat, &decoded, &pcmSize)) {
-            MediaMessage("DecodeToWave 失敗", nullptr, MB_ICONEXCLAMATION);
+            MediaMessage("DecodeToWave 失敗", "", MB_ICONEXCLAMATION);
             return 0;
         }
         pcmFormat = PcmRecord(decodedFormat);
@@ -187,8 +187,8 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
         pcm = decoded;
         if (!SoundConvertable(pcmFormat, 0)) {
             DecodeToWaveFree(decoded);
-            MediaMessage("変換に失敗しました。", nullptr, MB_ICONEXCLAMATION);
-            MediaMessage("DecodeToWave 失敗", nullptr, MB_ICONEXCLAMATION);
+            MediaMessage("変換に失敗しました。", "", MB_ICONEXCLAMATION);
+            MediaMessage("DecodeToWave 失敗", "", MB_ICONEXCLAMATION);
             return 0;
         }
     }
@@ -199,7 +199,7 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
         char text[200];
         std::snprintf(text, sizeof text, "AVIStreamReadの呼び出しに失敗しました。サイズ %d エラー %x", -1,
                       static_cast<unsigned>(AVIERR_MEMORY));
-        MediaMessage(text, nullptr, MB_ICONEXCLAMATION);
+        MediaMessage(text, "", MB_ICONEXCLAMATION);
         result = 0;
     } else if (samples > 0) {
         const uint64_t bytes = samples * kElBytesPerSample;
@@ -210,7 +210,7 @@ int GetAudioData(int kind, int slot, vemtra::avi::MediaStream* stream, WaveForma
             char text[200];
             std::snprintf(text, sizeof text, "AVIStreamReadの呼び出しに失敗しました。サイズ %d エラー %x",
                           static_cast<int>(bytes), static_cast<unsigned>(AVIERR_MEMORY));
-            MediaMessage(text, nullptr, MB_ICONEXCLAMATION);
+            MediaMessage(text, "", MB_ICONEXCLAMATION);
             result = 0;
         } else {
             SoundConvert(pcmFormat, subTag, pcm, pcmSize, out);

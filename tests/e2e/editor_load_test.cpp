@@ -140,8 +140,9 @@ bool Near(unsigned a, unsigned b, int tolerance) {
 
 class EditorLoadTest : public E2eTest {
  protected:
+  // Starts the editor in a fresh product folder (or the one prepared).
   void Start() {
-    folder_ = std::make_unique<ProductFolder>("Vemtra");
+    if (!folder_) folder_ = std::make_unique<ProductFolder>("Vemtra");
     pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
     main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
     // Start-up ends with the conversion service found.
@@ -350,6 +351,20 @@ TEST_F(EditorLoadTest, PicturesBecomeSegmentsOfTheDurationAsked) {
         << "segment " << i << ": " << std::hex << ThumbnailColour(segs[i]);
     EXPECT_NEAR(segs[i].end - segs[i].begin, BarWidth() * lengths[i] / 300, 4) << "segment " << i;
   }
+
+  // Pictures that cannot be read are told and add nothing; a PNG the service
+  // cannot convert does not bring back the picture converted before it.
+  WriteFile(media.path() + "/p5.bmp", "not a picture");
+  WriteFile(media.path() + "/p6.png", "not a picture either");
+  for (const char* name : {"/p5.bmp", "/p6.png"}) {
+    SCOPED_TRACE(name);
+    Drop(BesideX(), BesideVideoY(), {media.path() + name});
+    MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "BmpLoad");
+    EXPECT_EQ(box.text.rfind("画像ファイルの読み込みに失敗", 0), 0u) << box.text;
+    driver().answer(box.hwnd, 1);
+    driver().waitGone(box.hwnd);
+    EXPECT_EQ(UpDownUpper(kIdUpDown), 299);
+  }
   Close();
 }
 
@@ -394,7 +409,12 @@ TEST_F(EditorLoadTest, SoundGoesToTheAudioTrackDecodedAsFfmpegDecodesIt) {
   Drop(ScreenX(kBarLeft + 200), VideoRowY(), {wav2});
   WaitUpper(kIdWaveUpDown, 109);
   EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  EXPECT_EQ(Segments(true).size(), 3u);
+  const std::vector<Span> audioSegs = Segments(true);
+  ASSERT_EQ(audioSegs.size(), 3u) << audioSegs;
+  // The AVI's strip starts with its first frame.
+  const unsigned stripPicture = ScreenRow(ScreenY(kBarTop + kWaveOffset + 5 + 5 + 17), ScreenX(audioSegs[1].begin + 6 + 19),
+                                          ScreenX(audioSegs[1].begin + 6 + 20))[0];
+  EXPECT_TRUE(Near(stripPicture, 0xFF0000, 8)) << std::hex << stripPicture;
 
   // Compressed sound: each AVI's sound block against ffmpeg's decoding.
   int upper = 109;
@@ -447,61 +467,122 @@ TEST_F(EditorLoadTest, ADropTakesFiftyFilesAndATrackFiftySegments) {
   Close();
 }
 
-// A file whose video codec is not installed: the four boxes, the codec
-// dialog (whose pick is the render's codec), and nothing added. Then a file
-// past 1 GB (OpenDML) loads with all its frames.
-TEST_F(EditorLoadTest, MissingCodecIsToldAndABigOpenDmlFileLoads) {
+// Files removed at the end of a test, also when it fails.
+struct RemovedAtEnd {
+  std::string path;
+  ~RemovedAtEnd() { std::filesystem::remove(path); }
+};
+
+// Files the editor cannot read whole: a damaged AVI (told, and the rest of
+// the drop skipped), one whose video codec is not installed (the four
+// boxes, the codec dialog whose pick is the render's codec, nothing added),
+// one whose sound no installed driver decodes (told, added without sound).
+// Then a file past 1 GB (OpenDML) loads with all its frames and shows its
+// last one.
+TEST_F(EditorLoadTest, FilesNotReadWholeAreToldAndABigOpenDmlFileLoads) {
   TempFolder media;
-  const std::string ffv1 = media.path() + "/ffv1.avi", big = media.path() + "/big.avi";
+  const std::string damaged = media.path() + "/a-damaged.avi", good = media.path() + "/b-good.avi",
+                    ffv1 = media.path() + "/ffv1.avi", aac = media.path() + "/aac.avi",
+                    big = media.path() + "/big.avi";
+  WriteFile(damaged, std::string("RIFF\x10\0\0\0AVI LIST", 16) + std::string(100, '\x7f'));
+  RecordingMake(good, "red", 10);
   Ffmpeg("-f lavfi -i testsrc=s=160x120:r=30:d=1 -c:v ffv1 '" + ffv1 + "'");
+  RecordingMake(aac, "lime", 30, "-c:a aac");
   // 180 uncompressed 1920 x 1080 frames: about 1.1 GB, the last 60 frames
   // a different colour.
+  const RemovedAtEnd bigRemoved{big};
   Ffmpeg("-f lavfi -i color=c=0x336699:s=1920x1080:r=30:d=6 -vf \"drawbox=c=0xCC3300:t=fill:enable='gte(n,120)'\" "
          "-pix_fmt bgr24 -c:v rawvideo '" + big + "'");
   ASSERT_GT(std::filesystem::file_size(big), 1ull << 30);
+  // The render's codec record of an earlier run: MRLE.
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(16, 4, "MRLE");
+  folder_ = std::make_unique<ProductFolder>("Vemtra");
+  std::filesystem::create_directories(folder_->file("個人設定"));
+  WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
   Start();
-
-  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {ffv1});
-  const char* texts[] = {
-      "そのファイルを解凍するツールを検出できませんでした。",
-      "コーデック=FFV1",
-      "そのコーデックをインストール(無料)するか、別のコーデックに変換するかしてください。<(;_ _)>",
-      "現在インストールされているコーデックは次のとおりです。FFV1",
+  EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "MRLE");
+  auto nothingAdded = [&] {
+    EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
+    for (const Span& span : Segments(false)) {  // only the drop hint's letters
+      EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
+    }
   };
-  for (const char* text : texts) {
-    MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+
+  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {good, damaged});
+  MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+  EXPECT_TEXT_EQ(box.text, "open エラー");
+  driver().answer(box.hwnd, 1);
+  driver().waitGone(box.hwnd);
+  nothingAdded();
+
+  // The codec dialog starts from no codec: cancelled, the render has none;
+  // a pick is the render's codec for this run (the stored record stays).
+  for (int pick : {-1, 1}) {
+    SCOPED_TRACE(pick);
+    Drop(ScreenX(kBarLeft + 200), VideoRowY(), {ffv1});
+    const char* texts[] = {
+        "そのファイルを解凍するツールを検出できませんでした。",
+        "コーデック=FFV1",
+        "そのコーデックをインストール(無料)するか、別のコーデックに変換するかしてください。<(;_ _)>",
+        "現在インストールされているコーデックは次のとおりです。FFV1",
+    };
+    for (const char* text : texts) {
+      box = driver().waitMessageBox(pid_, 30000, "AVIFileOpen");
+      EXPECT_TEXT_EQ(box.text, text);
+      driver().answer(box.hwnd, 1);
+      driver().waitGone(box.hwnd);
+    }
+    const Hwnd chooser = driver().waitWindow("#32770", "現在インストールされているコーデック", pid_, 30000);
+    if (pick < 0) {
+      driver().answer(chooser, 2);  // キャンセル
+    } else {
+      for (const ControlFacts& c : driver().children(chooser)) {
+        if (c.id == 100) driver().send(c.hwnd, 0x014E, pick, 0);  // CB_SETCURSEL on the codec list
+      }
+      driver().click(chooser, 1);
+    }
+    driver().waitGone(chooser);
+    EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), pick < 0 ? "" : "ZMBV");
+    nothingAdded();
+  }
+  EXPECT_EQ(ReadFile(folder_->file("個人設定/CompDataSairoku.txt")), record);
+
+  // AAC sound: no driver decodes it; the video comes without sound.
+  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {aac});
+  const std::pair<const char*, const char*> soundBoxes[] = {
+      {"変換ストリームのオープンに失敗しました。", ""},
+      {"DecodeToWave 失敗", ""},
+      {"GetAudioData エラー", "AVIFileOpen"},
+  };
+  for (const auto& [text, title] : soundBoxes) {
+    box = driver().waitMessageBox(pid_, 30000);
     EXPECT_TEXT_EQ(box.text, text);
+    EXPECT_TEXT_EQ(box.title, title);
     driver().answer(box.hwnd, 1);
     driver().waitGone(box.hwnd);
   }
-  const Hwnd chooser = driver().waitWindow("#32770", "現在インストールされているコーデック", pid_, 30000);
-  driver().answer(chooser, 2);  // キャンセル
-  driver().waitGone(chooser);
-  EXPECT_TEXT_EQ(driver().text(main_, kIdCodecCode), "");
-  EXPECT_EQ(UpDownUpper(kIdUpDown), 0);
-  for (const Span& span : Segments(false)) {  // only the drop hint's letters
-    EXPECT_TRUE(span.colour != kPink && span.colour != 0x0064FF && span.colour != 0x00C8FF) << Segments(false);
-  }
+  const int aacFrames = static_cast<int>(ProbeMedia(aac).first("video").frames);
+  WaitUpper(kIdUpDown, aacFrames - 1);
+  EXPECT_FALSE(PathExists(FileMap("Vemtra_Editor_LoadAviWaveDataP0.txt")));
 
-  Drop(ScreenX(kBarLeft + 200), VideoRowY(), {big});
-  WaitUpper(kIdUpDown, 179);
+  // The big file after it: all its frames, its first as the thumbnail.
+  Drop(BesideX(), BesideVideoY(), {big});
+  WaitUpper(kIdUpDown, aacFrames + 179);
   std::vector<Span> segs = Segments(false);
-  ASSERT_EQ(segs.size(), 1u);
-  EXPECT_TRUE(Near(ThumbnailColour(segs[0]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[0]);
-  // One step back from position 0 lands on the last frame.
-  for (const ControlFacts& c : driver().children(main_)) {
-    if (c.id == kIdUpDown) {
-      const Rect r = driver().rect(c.hwnd);
-      driver().clickAt(r.left + 5, r.centerY());  // the left arrow
-    }
-  }
-  WaitUntil([&] { return driver().text(main_, kIdKoma) == "179"; }, 15000, "position 179");
-  // The preview corner shows the last frame's colour; six seconds in all.
+  ASSERT_EQ(segs.size(), 2u) << segs;
+  EXPECT_TRUE(Near(ThumbnailColour(segs[1]), 0x336699, 8)) << std::hex << ThumbnailColour(segs[1]);
+  // The video knob dragged past the bar's end: the last frame.
+  const int knobY = ScreenY(354 + 20);
+  driver().drag(ScreenX(segs[1].begin), knobY, ScreenX(kBarLeft + BarWidth() + 60), knobY, 10);
+  const std::string last = std::to_string(aacFrames + 179);
+  WaitUntil([&] { return driver().text(main_, kIdKoma) == last; }, 15000, "position " + last);
+  // The preview corner shows the last frame's colour.
   WaitUntil([&] { return Near(ScreenRow(ScreenY(150), ScreenX(200), ScreenX(201))[0], 0xCC3300, 8); }, 15000,
             "the last frame in the preview");
-  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:06");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdGoukei), "00:00:07");
   SaveScreenshotOf("last-frame", client_.left, client_.top, client_.right, client_.bottom);
-  std::filesystem::remove(big);
   Close();
 }
 
