@@ -26,6 +26,10 @@
 UINT glWaveInSuu;
 UINT glWaveOutSuu;
 UINT glWaveOutDevice;
+const char* const kWaveInNoneText =
+    "音声入力デバイスがありません。\r\nどこかのサイトから「ステレオミキサー」をダウンロード＆インストールしてください。<(;_ _)>";
+const char* const kWaveOutNoneText = "音声出力デバイスがありません。<(;_ _)>";
+const char* const kWaveOutNoneTitle = "出力デバイスがありません";
 
 const char* const kDropDoneText =
     "（‘ v‘）/　------ 削除したい部分や効果を付けたい部分があったら、その部分を区切ってください（元のファイルは変化しません）★追加したいファイルをドロップできます。------";

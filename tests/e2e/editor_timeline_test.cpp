@@ -157,6 +157,8 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   // file information gives it: 1000000 / 33333).
   source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {b, a});
   WaitUntil([&] { return Upper(kIdUpDown) == 174; }, 30000, "two recordings loaded");
+  // Only the video bar's hint is gone: the audio bar still asks for sound.
+  EXPECT_GT(CountOf(BarRow(kBarTop + kWaveOffset + 20), kBlack), 20) << "the audio bar's hint";
   source_->Drop(X(kBarLeft + barWidth_ - 5), Y(kBarTop + 27), {pic});
   const Hwnd dlg = driver().waitWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_, 30000);
   driver().setText(dlg, kHanyouNumber + 2, "2");
@@ -254,6 +256,16 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   const Rect waveArrows = driver().rect(main_, kIdWaveUpDown);
   driver().clickAt(waveArrows.right - 5, waveArrows.centerY());
   WaitText(kIdWaveKoma, std::to_string(total - 1));
+
+  // The knob under the mouse gets a frame of 4 pixels instead of 2.
+  const int lastX = PosX(total - 1, total);
+  auto knobEdge = [&] { return BarRow(kKnobTop + 20)[lastX - 10 + 3 - kBarLeft]; };
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "a thin frame while the mouse is elsewhere");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 20));
+  WaitUntil([&] { return knobEdge() == kBlack; }, 10000, "the thick frame of the knob under the mouse");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "the thin frame again");
 
   // In the compact layout a click on a segment hits the same segment.
   driver().click(main_, kIdDropLayout);
