@@ -158,7 +158,11 @@ struct CopyKukan {
   uint8_t vol;
   uint8_t renketsu;
   uint8_t teishi;
+  uint8_t track;  // 0 copied from the video track, 1 from the audio track
 };
+// The clipboard can be pasted on the active track: it is valid, comes from
+// that track, and its element is still loaded.
+bool CopyKukanPastable();
 extern CopyKukan glCopyKukan;
 // 1 while a cut is in progress: the deletion keeps the element.
 extern uint8_t glCutChuu;

@@ -135,6 +135,7 @@ void KukanCopy() {
   c.vol = EDVol[i];
   c.renketsu = glKukanRenketsu[i];
   c.teishi = glKukanTeishi[i];
+  c.track = 0;
 }
 
 EditBox WaveKukanCopy() {
@@ -149,11 +150,27 @@ EditBox WaveKukanCopy() {
   c.length = static_cast<int32_t>(glWaveKukanPos[i + 1] - glWaveKukanPos[i]);
   c.vol = WaveEDVol[i];
   c.renketsu = glWaveRenketsu[i];
+  c.track = 1;
   return {};
 }
 
+bool CopyKukanPastable() {
+  const CopyKukan& c = glCopyKukan;
+  if (c.valid == 0 || c.track != glWaveTrackFlag || c.elNum < 0 || c.elNum >= kElMax || c.length <= 0) return false;
+  return c.track == 0 ? glElAviFile[c.elNum] != 0 : glWaveElAviFile[c.elNum] != 0;
+}
+
 EditBox KukanPaste(int32_t* pasted) {
+  if (pasted) *pasted = -1;
   if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  // Nothing from the other track or of an element that is gone.
+  {
+    const uint8_t flag = glWaveTrackFlag;
+    glWaveTrackFlag = 0;
+    const bool ok = CopyKukanPastable();
+    glWaveTrackFlag = flag;
+    if (!ok) return {};
+  }
   int32_t k = 0;
   if (glKukanSuu > 0) {
     NowLookup();
@@ -219,8 +236,10 @@ EditBox KukanPaste(int32_t* pasted) {
 }
 
 EditBox WaveKukanPaste(int32_t* pasted) {
+  if (pasted) *pasted = -1;
   glWaveTrackFlag = 1;
   if (glWaveKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  if (!CopyKukanPastable()) return {};
   int32_t k = 0;
   if (glWaveKukanSuu > 0) {
     WaveNowLookup();
