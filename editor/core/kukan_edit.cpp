@@ -61,6 +61,15 @@ EditBox VideoSplit() {
   glKukanGenteiTop[n] = glKukanGenteiTop[s];
   glKukanGenteiRight[n] = glKukanGenteiRight[s];
   glKukanGenteiBottom[n] = glKukanGenteiBottom[s];
+  // Both parts keep the look of the segment that was cut in two.
+  EDAkarusaD[n] = EDAkarusaD[s];
+  EDRGBTsuyosaR[n] = EDRGBTsuyosaR[s];
+  EDRGBTsuyosaG[n] = EDRGBTsuyosaG[s];
+  EDRGBTsuyosaB[n] = EDRGBTsuyosaB[s];
+  EDContrastTsuyosa[n] = EDContrastTsuyosa[s];
+  EDSaidoTsuyosa[n] = EDSaidoTsuyosa[s];
+  glKukanJidou[n] = glKukanJidou[s];
+  glKukanBokashi[n] = glKukanBokashi[s];
   ++glKukanSuu;
   ++glKukanPosSuu;
   ++glNowIndex;
@@ -136,6 +145,14 @@ void KukanCopy() {
   c.renketsu = glKukanRenketsu[i];
   c.teishi = glKukanTeishi[i];
   c.track = 0;
+  c.akarusa = EDAkarusaD[i];
+  c.tsuyosaR = EDRGBTsuyosaR[i];
+  c.tsuyosaG = EDRGBTsuyosaG[i];
+  c.tsuyosaB = EDRGBTsuyosaB[i];
+  c.contrast = EDContrastTsuyosa[i];
+  c.saido = EDSaidoTsuyosa[i];
+  c.jidou = glKukanJidou[i];
+  c.bokashi = glKukanBokashi[i];
 }
 
 EditBox WaveKukanCopy() {
@@ -223,6 +240,14 @@ EditBox KukanPaste(int32_t* pasted) {
   EDVol[k] = c.vol;
   glKukanRenketsu[k] = c.renketsu;
   glKukanTeishi[k] = c.teishi;
+  EDAkarusaD[k] = c.akarusa;
+  EDRGBTsuyosaR[k] = c.tsuyosaR;
+  EDRGBTsuyosaG[k] = c.tsuyosaG;
+  EDRGBTsuyosaB[k] = c.tsuyosaB;
+  EDContrastTsuyosa[k] = c.contrast;
+  EDSaidoTsuyosa[k] = c.saido;
+  glKukanJidou[k] = c.jidou;
+  glKukanBokashi[k] = c.bokashi;
   glKukanRenketsu[0] = 0;
   ++glKukanSuu;
   ++glKukanPosSuu;

@@ -59,12 +59,14 @@ TEST(KukanStep, StaysWithinTheTrackOnBothTracks) {
   ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);
   ASSERT_EQ(LoadWave("b.wav", b.data(), b.size()), 1);
   ASSERT_EQ(glWaveTrackFlag, 1);
-  // Next counts from the segment under the audio slider.
+  // 90 + 60 positions at 30 fps; next counts from the segment under the
+  // audio slider.
   glWaveSentakuKukan = 0;
-  glWaveNowIndex = 190;
+  glWaveNowIndex = 10;
+  WaveNowLookup();
   KukanStep(+1);
   EXPECT_EQ(glWaveSentakuKukan, 1);
-  EXPECT_EQ(glWaveNowIndex, 180u);
+  EXPECT_EQ(glWaveNowIndex, 90u);
   KukanStep(+1);
   EXPECT_EQ(glWaveSentakuKukan, 1);
   KukanStep(-1);
@@ -138,6 +140,50 @@ TEST(PictureLength, KeepsTheProjectRateAndAtLeastOnePosition) {
   EXPECT_EQ(PictureLengthApply(1.0f, false, SilenceInStore), 0);
   EXPECT_EQ(KukanLength(0), 90u);
   gSilence = nullptr;
+}
+
+TEST(KukanLook, SplitKeepsItAndACopyCarriesItALoadStartsWithout) {
+  FreshDocument();
+  VideoTrack({100, 100});
+  auto look = [](int i, int8_t v) {
+    EDAkarusaD[i] = v;
+    EDRGBTsuyosaR[i] = static_cast<int8_t>(v + 1);
+    EDRGBTsuyosaG[i] = static_cast<int8_t>(v + 2);
+    EDRGBTsuyosaB[i] = static_cast<int8_t>(v + 3);
+    EDContrastTsuyosa[i] = static_cast<int8_t>(v + 4);
+    EDSaidoTsuyosa[i] = static_cast<int8_t>(v + 5);
+    glKukanJidou[i] = static_cast<uint8_t>(v % 8);
+    glKukanBokashi[i] = static_cast<int8_t>(v % 5);
+  };
+  auto same = [](int i, int j) {
+    return EDAkarusaD[i] == EDAkarusaD[j] && EDRGBTsuyosaR[i] == EDRGBTsuyosaR[j] &&
+           EDRGBTsuyosaG[i] == EDRGBTsuyosaG[j] && EDRGBTsuyosaB[i] == EDRGBTsuyosaB[j] &&
+           EDContrastTsuyosa[i] == EDContrastTsuyosa[j] && EDSaidoTsuyosa[i] == EDSaidoTsuyosa[j] &&
+           glKukanJidou[i] == glKukanJidou[j] && glKukanBokashi[i] == glKukanBokashi[j];
+  };
+  look(0, 40);
+  look(1, -20);
+  glNowIndex = 50;
+  ASSERT_FALSE(KukanSplit().Shown());
+  EXPECT_TRUE(same(1, 0)) << "the second half of segment 0";
+  EXPECT_EQ(EDAkarusaD[2], -20) << "the segment after it kept its own";
+  // Copy segment 0 and paste it before the last one.
+  glNowKukanNum = 0;
+  KukanCopy();
+  glNowIndex = 102;
+  int32_t k = -1;
+  ASSERT_FALSE(KukanPaste(&k).Shown());
+  ASSERT_EQ(k, 2);
+  EXPECT_TRUE(same(2, 0));
+  EXPECT_EQ(EDAkarusaD[3], -20);
+  // A load pastes a fresh element: no effect.
+  LoadAvi("C:\\new.avi", 10, 30.0, 0);
+  EXPECT_EQ(glKukanElNum[0], 2);
+  EXPECT_EQ(EDAkarusaD[0], 0);
+  EXPECT_EQ(EDContrastTsuyosa[0], 0);
+  EXPECT_EQ(glKukanJidou[0], 0);
+  EXPECT_EQ(glKukanBokashi[0], 0);
+  EXPECT_EQ(EDAkarusaD[1], 40);
 }
 
 TEST(Soroe, OnOffAndSwitchingLeaveOneCheckMark) {
@@ -227,7 +273,7 @@ TEST(Clipboard, NeverPastesOnTheOtherTrackOrAFreedElement) {
   EXPECT_EQ(glKukanSuu, 1);
   EXPECT_EQ(glTotalFrames, 100u);
   // A cut keeps it.
-  VideoTrack({40});
+  LoadAvi("C:\\w.avi", 40);
   glNowKukanNum = 1;
   ASSERT_FALSE(KukanCut().Shown());
   glNowIndex = 0;

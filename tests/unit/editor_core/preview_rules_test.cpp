@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editor/core/kukan_edit.h"
 #include "editor/core/preview_rules.h"
 #include "editor_fixture.h"
 
@@ -70,21 +71,21 @@ TEST(PreviewRun, AudioEndsOnTheSegmentsLastFrameAndAPressStopsAtOnce) {
   FreshDocument();
   VideoTrack({300});
   std::vector<int16_t> a(44100 * 2), b(44100);
-  ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);  // 120 positions at 60 fps
-  ASSERT_EQ(LoadWave("b.wav", b.data(), b.size()), 1);  // 60
+  ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);  // 60 positions at 30 fps
+  ASSERT_EQ(LoadWave("b.wav", b.data(), b.size()), 1);  // 30
   glNowIndex = 7;
-  glWaveNowIndex = 100;
+  glWaveNowIndex = 40;
   FakeHost host;
-  EXPECT_EQ(PreviewRun(PreviewMode::kAudio, 60.0, host), 20u);
-  EXPECT_EQ(host.wave.back(), 119u);
-  EXPECT_EQ(glWaveNowIndex, 119u);
+  EXPECT_EQ(PreviewRun(PreviewMode::kAudio, 30.0, host), 20u);
+  EXPECT_EQ(host.wave.back(), 59u);
+  EXPECT_EQ(glWaveNowIndex, 59u);
   EXPECT_EQ(glWaveNowKukanNum, 0);
   EXPECT_EQ(glNowIndex, 7u) << "the video slider stays";
   // A press during the third frame: three frames, the slider on the third.
   glWaveNowIndex = 10;
   FakeHost pressed;
   pressed.stopAfter = 3;
-  EXPECT_EQ(PreviewRun(PreviewMode::kAudio, 60.0, pressed), 3u);
+  EXPECT_EQ(PreviewRun(PreviewMode::kAudio, 30.0, pressed), 3u);
   EXPECT_EQ(glWaveNowIndex, 12u);
   EXPECT_EQ(pressed.waits.size(), 2u) << "no wait after the press";
 }
@@ -119,23 +120,23 @@ TEST(PreviewSound, MixStartsAtTheAudioSegmentAndOverAGapAtTheSoundAfterIt) {
   FreshDocument();
   VideoTrack({600});
   std::vector<int16_t> a(44100 * 2), b(44100 * 3);
-  ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);  // 0..120
-  ASSERT_EQ(LoadWave("b.wav", b.data(), b.size()), 1);  // 120..300
-  glWaveNowIndex = 150;
+  ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);  // 0..60 at 30 fps
+  ASSERT_EQ(LoadWave("b.wav", b.data(), b.size()), 1);  // 60..150
+  glWaveNowIndex = 75;
   glWaveTrackFlag = 1;
-  ASSERT_FALSE(WaveKukanSplit().Shown());  // b from 150 on, starting 30 frames into it
-  glWaveNowIndex = 200;
+  ASSERT_FALSE(WaveKukanSplit().Shown());  // b from 75 on, starting 15 frames into it
+  glWaveNowIndex = 100;
   MixStart s = MixStartFind();
-  EXPECT_EQ(s.videoIndex, 150u);
+  EXPECT_EQ(s.videoIndex, 75u);
   EXPECT_EQ(s.waveKukan, 2);
   EXPECT_EQ(s.waveEl, 1);
-  EXPECT_EQ(glWaveKukanElStart[2], 30);
+  EXPECT_EQ(glWaveKukanElStart[2], 15);
   // Over a gap (a deleted and its place kept silent by a gap before b).
   glWaveSentakuKukan = 0;
   glWaveKukanElNum[0] = -1;
-  glWaveNowIndex = 50;
+  glWaveNowIndex = 30;
   s = MixStartFind();
-  EXPECT_EQ(s.videoIndex, 120u) << "the end of the gap";
+  EXPECT_EQ(s.videoIndex, 60u) << "the end of the gap";
   EXPECT_EQ(s.waveKukan, 1);
   EXPECT_EQ(s.waveEl, 1);
 }
@@ -147,7 +148,9 @@ TEST(PreviewSound, WavElementsKeepRealTimeAtAnyProjectRate) {
     LoadAvi("C:\\v.avi", 300, fps);
     std::vector<int16_t> a(44100 * 4);
     ASSERT_EQ(LoadWave("a.wav", a.data(), a.size()), 0);
-    EXPECT_NEAR(PreviewWaveFps(0), fps, 0.02);
+    // The slider moves with the sound: its positions over its 4 seconds.
+    EXPECT_DOUBLE_EQ(PreviewWaveFps(0), glWaveElLength[0] / 4.0);
+    EXPECT_NEAR(PreviewWaveFps(0), fps, 0.25);
     EXPECT_DOUBLE_EQ(PreviewVideoFps(0), fps);
   }
 }
