@@ -20,6 +20,9 @@ struct Axis {
   int32_t taps = 0;
   std::vector<int32_t> first;
   std::vector<int16_t> weight;
+  // The weights again as pairs for _mm_madd_epi16: per destination pixel
+  // and pair of taps, (w0, w1) four times.
+  std::vector<int16_t> pairs;
 };
 
 void AxisMake(int32_t n, int32_t m, Axis* a) {
@@ -46,6 +49,14 @@ void AxisMake(int32_t n, int32_t m, Axis* a) {
       a->weight[static_cast<size_t>(j) * taps + (i - first)] = static_cast<int16_t>(w);
     }
   }
+  a->pairs.assign(static_cast<size_t>(m) * taps * 4, 0);
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t t = 0; t < taps; t += 2)
+      for (int k = 0; k < 4; ++k) {
+        int16_t* q = &a->pairs[(static_cast<size_t>(j) * taps + t) * 4 + k * 2];
+        q[0] = a->weight[static_cast<size_t>(j) * taps + t];
+        q[1] = a->weight[static_cast<size_t>(j) * taps + t + 1];
+      }
 }
 
 // One source row scaled horizontally: for columns x0 ... x1 - 1, four
@@ -55,21 +66,33 @@ void RowH(const uint8_t* row, const Axis& ax, int32_t x0, int32_t x1, int16_t* o
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi32(1 << (kMidShift - 1));
+  // One pair of taps: two neighbouring source pixels, channels interleaved
+  // (b0 b1 g0 g1 r0 r1 x0 x1), times their weights.
+  auto pair = [&](const uint8_t* p, const int16_t* w) {
+    const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    return _mm_madd_epi16(_mm_unpacklo_epi16(px, _mm_unpackhi_epi64(px, px)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  };
   int32_t x = x0;
+  // Two destination pixels at a time.
+  for (; x + 2 <= x1; x += 2) {
+    const uint8_t* p0 = row + static_cast<intptr_t>(ax.first[x]) * 4;
+    const uint8_t* p1 = row + static_cast<intptr_t>(ax.first[x + 1]) * 4;
+    const int16_t* w0 = &ax.pairs[static_cast<size_t>(x) * taps * 4];
+    const int16_t* w1 = w0 + taps * 4;
+    __m128i a0 = half, a1 = half;
+    for (int32_t t = 0; t < taps; t += 2) {
+      a0 = _mm_add_epi32(a0, pair(p0 + t * 4, w0 + t * 4));
+      a1 = _mm_add_epi32(a1, pair(p1 + t * 4, w1 + t * 4));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - x0) * 4),
+                     _mm_packs_epi32(_mm_srai_epi32(a0, kMidShift), _mm_srai_epi32(a1, kMidShift)));
+  }
   for (; x < x1; ++x) {
     const uint8_t* p = row + static_cast<intptr_t>(ax.first[x]) * 4;
-    const int16_t* w = &ax.weight[static_cast<size_t>(x) * taps];
+    const int16_t* w = &ax.pairs[static_cast<size_t>(x) * taps * 4];
     __m128i acc = half;
-    for (int32_t t = 0; t < taps; t += 2) {
-      int32_t a, b;
-      std::memcpy(&a, p + t * 4, 4);
-      std::memcpy(&b, p + t * 4 + 4, 4);
-      const __m128i pa = _mm_unpacklo_epi8(_mm_cvtsi32_si128(a), zero);
-      const __m128i pb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(b), zero);
-      const __m128i ww = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(w[t + 1])) << 16) |
-                                                             static_cast<uint16_t>(w[t])));
-      acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(pa, pb), ww));
-    }
+    for (int32_t t = 0; t < taps; t += 2) acc = _mm_add_epi32(acc, pair(p + t * 4, w + t * 4));
     acc = _mm_srai_epi32(acc, kMidShift);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (x - x0) * 4), _mm_packs_epi32(acc, acc));
   }

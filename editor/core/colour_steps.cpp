@@ -1,6 +1,7 @@
 #include "editor/core/colour_steps.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,7 @@ inline int32_t Limit(int32_t c) { return c < 0 ? 0 : c > 255 ? 255 : c; }
 struct Prepared {
   int32_t add[3];  // b, g, r strengths
   int32_t akarusa;
+  int32_t saido;
   float kContrast, kSaido;
 };
 
@@ -80,12 +82,6 @@ inline void Spread16(__m128i v32, __m128i* lo, __m128i* hi) {
   *hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
-// The saturation of one pixel's four 32-bit channels with its mean a.
-inline __m128i SaidoPixel(__m128i c32, __m128i a32, __m128 k) {
-  const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(c32, a32)), k);
-  return _mm_cvttps_epi32(_mm_add_ps(_mm_cvtepi32_ps(c32), t));
-}
-
 template <int kSteps>
 void Run(uint8_t* bits, int64_t pixels, const Prepared& s) {
   const __m128i zero = _mm_setzero_si128();
@@ -98,7 +94,8 @@ void Run(uint8_t* bits, int64_t pixels, const Prepared& s) {
   const __m128 three = _mm_set1_ps(3.0f);
   const __m128 m127 = _mm_set1_ps(127.0f);
   const __m128 kc = _mm_set1_ps(s.kContrast);
-  const __m128 ks = _mm_set1_ps(s.kSaido);
+  const __m128i ks16 = _mm_set1_epi16(static_cast<int16_t>(s.saido));
+  const __m128i third = _mm_set1_epi16(static_cast<int16_t>(0xAAAB));  // x / 3 = (x * 0xAAAB) >> 17
   int64_t i = 0;
   for (; i + 4 <= pixels; i += 4) {
     uint8_t* p = bits + i * 4;
@@ -115,17 +112,19 @@ void Run(uint8_t* bits, int64_t pixels, const Prepared& s) {
                            _mm_sub_epi16(hi, _mm_and_si128(dhi, rgbMask16)));
     }
     if (kSteps & kStepSaido) {
+      // With k = s0 / 128 every single-precision value of the formula is
+      // exact: (c - a) x k is a multiple of 1/128 below 256 and so is
+      // c + that. trunc(c + (c - a) x s0 / 128), limited to 0 ... 255, is
+      // therefore c + floor((c - a) x s0 / 128) limited the same way (the
+      // two differ only below 0). a = trunc(single(sum / 3)) is sum / 3.
       const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-      const __m128i a = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(Sums(lo, hi, ones)), three));
-      const __m128i a0 = _mm_shuffle_epi32(a, _MM_SHUFFLE(0, 0, 0, 0));
-      const __m128i a1 = _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 1, 1));
-      const __m128i a2 = _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 2, 2, 2));
-      const __m128i a3 = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 3, 3));
-      const __m128i r0 = SaidoPixel(_mm_unpacklo_epi16(lo, zero), a0, ks);
-      const __m128i r1 = SaidoPixel(_mm_unpackhi_epi16(lo, zero), a1, ks);
-      const __m128i r2 = SaidoPixel(_mm_unpacklo_epi16(hi, zero), a2, ks);
-      const __m128i r3 = SaidoPixel(_mm_unpackhi_epi16(hi, zero), a3, ks);
-      v = _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3));
+      const __m128i sum = Sums(lo, hi, ones);
+      const __m128i a = _mm_srli_epi32(_mm_unpacklo_epi16(_mm_mulhi_epu16(_mm_packs_epi32(sum, sum), third), zero), 1);
+      __m128i alo, ahi;
+      Spread16(a, &alo, &ahi);
+      const __m128i qlo = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(lo, alo), ks16), 7);
+      const __m128i qhi = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(hi, ahi), ks16), 7);
+      v = _mm_packus_epi16(_mm_add_epi16(lo, qlo), _mm_add_epi16(hi, qhi));
     }
     if (kSteps & kStepAkarusa) v = akarusa.Apply(v);
     v = _mm_or_si128(_mm_andnot_si128(keep4th, v), _mm_and_si128(keep4th, orig));
@@ -144,9 +143,19 @@ using RunFn = void (*)(uint8_t*, int64_t, const Prepared&);
 constexpr RunFn kRuns[16] = {Run<0>, Run<1>, Run<2>,  Run<3>,  Run<4>,  Run<5>,  Run<6>,  Run<7>,
                              Run<8>, Run<9>, Run<10>, Run<11>, Run<12>, Run<13>, Run<14>, Run<15>};
 
+void ColourSteps1(uint8_t* bits, int64_t pixels, const ColourValues& v);
+
 }  // namespace
 
 void ColourSteps(uint8_t* bits, int64_t pixels, const ColourValues& v) {
+  // The settings are signed bytes; the fast saturation relies on it.
+  ColourValues b = v;
+  for (int32_t* x : {&b.r, &b.g, &b.b, &b.contrast, &b.saido, &b.akarusa}) *x = *x < -128 ? -128 : *x > 127 ? 127 : *x;
+  ColourSteps1(bits, pixels, b);
+}
+
+namespace {
+void ColourSteps1(uint8_t* bits, int64_t pixels, const ColourValues& v) {
   int steps = 0;
   if (v.r != 0 || v.g != 0 || v.b != 0) steps |= kStepRgb;
   if (v.contrast != 0) steps |= kStepContrast;
@@ -159,6 +168,8 @@ void ColourSteps(uint8_t* bits, int64_t pixels, const ColourValues& v) {
   s.add[2] = v.r;
   s.akarusa = v.akarusa;
   s.kContrast = static_cast<float>(v.contrast) / 128.0f;
+  s.saido = v.saido;
   s.kSaido = static_cast<float>(v.saido) / 128.0f;
   kRuns[steps](bits, pixels, s);
 }
+}  // namespace

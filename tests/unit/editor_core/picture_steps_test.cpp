@@ -101,6 +101,30 @@ TEST(ColourSteps, MatchTheOnePassPerStepFormulasOnRandomPicturesAndSettings) {
   }
 }
 
+TEST(ColourSteps, MatchTheFormulasForEverySumOfAPixelAndEveryStrength) {
+  // Pixels whose blue + green + red take every value 0 ... 765, spread in
+  // three ways over the channels.
+  Pic src(766, 3);
+  for (int32_t sum = 0; sum <= 765; ++sum) {
+    const int32_t lo = std::min(sum, 255), mid = std::min(std::max(sum - 255, 0), 255), hi = std::max(sum - 510, 0);
+    const int32_t third = sum / 3;
+    const int32_t even[3] = {third, third + (sum % 3 > 0), sum - 2 * third - (sum % 3 > 0)};
+    const int32_t rows[3][3] = {{lo, mid, hi}, {hi, lo, mid}, {even[0], even[1], even[2]}};
+    for (int32_t y = 0; y < 3; ++y)
+      for (int c = 0; c < 3; ++c) src.At(sum, y)[c] = uint8_t(rows[y][c]);
+  }
+  for (int32_t k = -128; k <= 127; ++k) {
+    for (int step = 0; step < 2; ++step) {
+      Pic want = src, got = src;
+      ColourValues v;
+      (step == 0 ? v.contrast : v.saido) = k;
+      ref::ColourSteps(want, 0, 0, 0, v.contrast, v.saido, 0);
+      ColourSteps(got.px.data(), int64_t(got.w) * got.h, v);
+      ASSERT_EQ(got.px, want.px) << (step == 0 ? "contrast " : "saturation ") << k;
+    }
+  }
+}
+
 // One pixel (blue, green, red) through the steps.
 std::vector<int> OnePixel(int bl, int gr, int rd, const ColourValues& v) {
   uint8_t p[4] = {uint8_t(bl), uint8_t(gr), uint8_t(rd), 0x5A};
