@@ -19,6 +19,7 @@
 #include "editor/edit_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
+#include "editor/effect_commands.h"
 #include "editor/main_controls.h"
 #include "editor/main_menu.h"
 #include "editor/picture_command.h"
@@ -228,9 +229,9 @@ void MenuCommand(int id)
     case kRMaeKukan:
     case kRTsugiKukan:
     case kRKukanNagasa: RightClickCommand(id); break;
-    // The effect, cross-fade, sound, play, alignment and save commands
-    // belong to the parts that are built later; until then they do nothing.
-    default: break;
+    // The cross-fade, sound and save commands belong to the parts that are
+    // built later; until then they do nothing.
+    default: EffectCommand(id); break;
     }
 }
 

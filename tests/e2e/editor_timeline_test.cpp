@@ -267,10 +267,15 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   driver().mouseMove(X(lastX), Y(kKnobTop + 100));
   WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "the thin frame again");
 
-  // In the compact layout a click on a segment hits the same segment.
+  // In the compact layout a drop on the audio row lands there, and a click
+  // on a segment hits the same segment as in the full window.
   driver().click(main_, kIdDropLayout);
   WaitUntil([&] { return driver().rect(main_).height() == 200; }, 30000, "the compact layout");
   const Rect small = driver().clientRect(main_);
+  // The strip takes drops on its rows as the full window does.
+  source_->Drop(small.left + kBarLeft + barWidth_ - 5, small.top + 1 + kWaveOffset + 27, {tone});
+  WaitUntil([&] { return Upper(kIdWaveUpDown) == 314; }, 30000, "the tone dropped on the compact audio row");
+  EXPECT_EQ(driver().rect(main_).height(), 200) << "the drop keeps the compact layout";
   driver().clickAt(small.left + kBarLeft + x1 / 2, small.top + 1 + 27);
   WaitText(kIdKoma, "0");
   EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "a.avi");
