@@ -55,6 +55,9 @@ int PreviewFrameMake()
 void PreviewCompose()
 {
     glPreviewDrawn = false;
+    if (glSairokuChuu) {
+        return;  // the canvas is the render's; it composes there itself
+    }
     if (SairokuMemDC.memDC == nullptr) {
         BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight, 32);
         Halftone(SairokuMemDC);
@@ -79,9 +82,6 @@ void PreviewCompose()
     }
     glComposeCanvas = View(SairokuMemDC);
     glComposePair[kPairPreview] = WorkPair{View(LoadEDMotoDC), View(LoadEDSakiDC)};
-    if (glElAviFile[e] == kElPictureMark) {
-        glElPictureBits[e] = LoadBmpDC[e].pixels;
-    }
     // The stored mirror flags of the selected segment; the rest are the
     // current values (the live preview of an open dialog writes them).
     int32_t lr = glKukanHantenLR[glNowKukanNum], ud = glKukanHantenUD[glNowKukanNum];
