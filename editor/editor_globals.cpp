@@ -32,7 +32,6 @@ std::atomic<uint8_t> glSairokuGamenFlag{0};
 std::atomic<uint8_t> glKukanGotoTeishiFlag{0};
 std::atomic<uint8_t> glSairokuTeishiFlag{0};
 std::atomic<int32_t> glSairokuWait{0};
-std::atomic<uint8_t> glSairokuChuu{0};
 
 HRGN KukanRgn[kSlotSuu];
 HRGN WaveKukanRgn[kSlotSuu];

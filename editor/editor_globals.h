@@ -13,6 +13,7 @@
 
 #include "common/win/file_map.h"
 #include "common/win/program.h"
+#include "editor/core/compose_frame.h"
 
 // Ids of the main window's controls.
 enum : int {
@@ -122,7 +123,7 @@ extern std::atomic<uint8_t> glSairokuGamenFlag;    // show frames while renderin
 extern std::atomic<uint8_t> glKukanGotoTeishiFlag; // pause the render at every segment
 extern std::atomic<uint8_t> glSairokuTeishiFlag;   // render paused by the user
 extern std::atomic<int32_t> glSairokuWait;         // render delay per frame
-extern std::atomic<uint8_t> glSairokuChuu;         // a render runs
+// glSairokuChuu (a render runs) is the compositor's: editor/core/compose_frame.h
 
 // Timeline view state.
 extern HRGN KukanRgn[kSlotSuu];
