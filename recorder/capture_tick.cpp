@@ -11,11 +11,36 @@
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
+#include "recorder/core/wave_position.h"
 #include "recorder/recorder_globals.h"
 
 namespace {
 
 HDC glhTickDisplayDC;
+// The sound position of the current run, followed by the tick alone.
+WavePosClock glTickWavePos;
+uint32_t glTickWaveSerial = 0xFFFFFFFFu;
+
+// Notes what the device has delivered now; a new run starts a new clock.
+void WavePosFollow()
+{
+    const uint32_t serial = WaveRunSerial();
+    if (serial != glTickWaveSerial) {
+        glTickWaveSerial = serial;
+        WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
+    }
+    if (!WaveRunSilent()) {
+        const uint32_t now = timeGetTime();
+        WavePosObserve(&glTickWavePos, now, WaveRunBytes(now));
+    }
+}
+
+// Where in the current run's sound the instant `ms` lies: on the tick's
+// time without a device, otherwise by the run's sound position clock.
+uint32_t RunPosAt(uint32_t ms)
+{
+    return WaveRunSilent() ? WaveRunBytes(ms) : WavePosStamp(&glTickWavePos, ms);
+}
 constexpr int kTickKillWaitMs = 5000;
 
 // The tick hands everything that changes windows or the device to the main
@@ -102,11 +127,12 @@ void Grab(HDC surface)
     GdiFlush();
 }
 
-// Takes the grabbed picture of the current slot into the ring.
-void Accept(int file, uint32_t tickTime)
+// Takes the grabbed picture of the current slot into the ring; it was
+// grabbed at `grabMs`.
+void Accept(int file, uint32_t tickTime, uint32_t grabMs)
 {
     const int cap = glCapSlot, prev = glPrevSlot;
-    glSlotWaveBytes[cap] = glFileWaveBytes[file] + WaveRunBytes(timeGetTime());
+    glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);
 
     FSFMBitmapDC& surface = glGamenSUglBufDC[1];
@@ -165,7 +191,9 @@ void GrabLoop(int file, uint32_t tickTime)
         if (surface.memDC == nullptr || glGamenSUglBufDC[0].memDC == nullptr || glJunbiChuuFlag) {
             return;
         }
+        const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
+        const uint32_t grabMs = grabStart + (timeGetTime() - grabStart) / 2;
         int prev = glCapSlot - 1;
         if (prev == -1) {
             prev = glBufBMPSuuMinus1;
@@ -191,7 +219,7 @@ void GrabLoop(int file, uint32_t tickTime)
             Sleep(kRetryWaitMs);
             continue;
         }
-        Accept(file, tickTime);
+        Accept(file, tickTime, grabMs);
         return;
     }
 }
@@ -223,6 +251,7 @@ void CALLBACK CaptureTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
         glTickInside = 0;
         return;
     }
+    WavePosFollow();
     const int file = glFileNum;
     const bool first = glFileCapFrames[file] == 0;
     if (glCapSleepMs > 0) {
