@@ -17,6 +17,7 @@
 namespace {
 
 HDC glhTickDisplayDC;
+constexpr uint32_t kWavePosObserveSlackMs = 2;
 // The sound position of the current run, followed by the tick alone.
 WavePosClock glTickWavePos;
 uint32_t glTickWaveSerial = 0xFFFFFFFFu;
@@ -30,8 +31,15 @@ void WavePosFollow()
         WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
     }
     if (!WaveRunSilent()) {
-        const uint32_t now = timeGetTime();
-        WavePosObserve(&glTickWavePos, now, WaveRunBytes(now));
+        // A count read late for its time would lift the position line above
+        // the sound: the time is read on both sides, and an observation
+        // that was held up in between is left out.
+        const uint32_t before = timeGetTime();
+        const uint32_t bytes = WaveRunBytes(before);
+        const uint32_t after = timeGetTime();
+        if (after - before <= kWavePosObserveSlackMs) {
+            WavePosObserve(&glTickWavePos, after, bytes);
+        }
     }
 }
 

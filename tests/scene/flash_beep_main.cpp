@@ -9,7 +9,11 @@
 // The delay between a flash and its beep reaching the sink is this program's
 // own; it measures it by recording the sink itself (wave-in, started before
 // the first beep): for each flash, the time the beep's first loud sample
-// lies at in its recording, minus the flash's time.
+// reached the sink, minus the time the flash was drawn. The sample's time
+// comes from when the recording delivered it: the program notes the
+// delivered count every millisecond, and of the notes of the second after
+// the sample's delivery, the one that implies the earliest time for it
+// (delivered soonest after it was recorded) gives that time.
 //
 // Standard input, one command per line: "report" prints one line per flash,
 // "flash <k> <flash ms> <beep ms> <delay ms>" (times from the program's
@@ -32,7 +36,7 @@ constexpr int kPeriodSamples = 3 * kRate;   // a beep every 3 s ...
 constexpr int kFirstBeep = 2 * kRate;       // ... the first after 2 s
 constexpr int kBeepSamples = kRate * 150 / 1000;
 constexpr int kBufSamples = kRate / 20;     // 50 ms per wave-out buffer
-constexpr int kBufCount = 4;
+constexpr int kBufCount = 8;
 constexpr int kFlashMs = 200;
 constexpr int kRecSeconds = 600;
 constexpr int kMaxFlashes = 256;
@@ -45,10 +49,27 @@ volatile LONG g_flashCount;
 DWORD g_flashMs[kMaxFlashes];
 volatile LONG g_quit;
 
+// Standard input and output are read and written with ReadFile and
+// WriteFile: under Wine a thread blocked in the C library's reading of
+// standard input holds up the start of other threads.
+void Say(const char* text)
+{
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &done, nullptr);
+}
+
 HWAVEIN g_in;
 WAVEHDR g_inHdr;
 std::vector<short> g_inData;
 DWORD g_inStartMs;
+
+// Delivered samples of the recording, noted every millisecond.
+struct Note {
+    DWORD ms;
+    DWORD samples;
+};
+std::vector<Note> g_notes;
+volatile LONG g_noteCount;
 
 void Paint(HWND hwnd)
 {
@@ -72,10 +93,15 @@ void Paint(HWND hwnd)
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_APP:  // a flash
+    case WM_APP:  // a flash: its time is when it was drawn
         g_white = 1;
         InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
+        GdiFlush();
+        if (g_flashCount < kMaxFlashes) {
+            g_flashMs[g_flashCount] = timeGetTime();
+            InterlockedIncrement(&g_flashCount);
+        }
         SetTimer(hwnd, 2, kFlashMs, nullptr);
         return 0;
     case WM_TIMER:
@@ -118,8 +144,7 @@ DWORD WINAPI SoundThread(LPVOID)
     HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HWAVEOUT out = nullptr;
     if (waveOutOpen(&out, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(done), 0, CALLBACK_EVENT) != MMSYSERR_NOERROR) {
-        std::printf("error no wave-out device\n");
-        std::fflush(stdout);
+        Say("error no wave-out device\n");
         return 0;
     }
     static short data[kBufCount][kBufSamples];
@@ -149,9 +174,7 @@ DWORD WINAPI SoundThread(LPVOID)
         pos.wType = TIME_SAMPLES;
         waveOutGetPosition(out, &pos, sizeof pos);
         const long long played = pos.wType == TIME_BYTES ? pos.u.cb / 2 : pos.u.sample;
-        if (played >= kFirstBeep + flashed * kPeriodSamples && g_flashCount < kMaxFlashes) {
-            g_flashMs[g_flashCount] = timeGetTime();
-            InterlockedIncrement(&g_flashCount);
+        if (played >= kFirstBeep + flashed * kPeriodSamples) {
             ++flashed;
             PostMessageA(g_hwnd, WM_APP, 0, 0);
         }
@@ -172,8 +195,7 @@ void RecordStart()
     f.nAvgBytesPerSec = kRate * 2;
     g_inData.assign(static_cast<size_t>(kRate) * kRecSeconds, 0);
     if (waveInOpen(&g_in, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-        std::printf("error no wave-in device\n");
-        std::fflush(stdout);
+        Say("error no wave-in device\n");
         g_in = nullptr;
         return;
     }
@@ -183,6 +205,44 @@ void RecordStart()
     waveInAddBuffer(g_in, &g_inHdr, sizeof g_inHdr);
     g_inStartMs = timeGetTime();
     waveInStart(g_in);
+}
+
+DWORD WINAPI NoteThread(LPVOID)
+{
+    g_notes.resize(static_cast<size_t>(kRecSeconds) * 1200);
+    while (!g_quit && static_cast<size_t>(g_noteCount) < g_notes.size()) {
+        const DWORD samples = *reinterpret_cast<volatile DWORD*>(&g_inHdr.dwBytesRecorded) / 2;
+        g_notes[static_cast<size_t>(g_noteCount)] = {timeGetTime(), samples};
+        InterlockedIncrement(&g_noteCount);
+        Sleep(1);
+    }
+    return 0;
+}
+
+// When sample `n` of the recording reached the sink, by the notes; -1 when
+// it was not delivered.
+double SampleMs(long long n)
+{
+    const LONG count = g_noteCount;
+    double best = -1.0;
+    LONG first = -1;
+    for (LONG i = 0; i < count; ++i) {
+        const Note& note = g_notes[static_cast<size_t>(i)];
+        if (note.samples <= n) {
+            continue;
+        }
+        if (first < 0) {
+            first = i;
+        }
+        if (note.ms - g_notes[static_cast<size_t>(first)].ms > 1000) {
+            break;
+        }
+        const double at = note.ms - (static_cast<double>(note.samples) - n) * 1000.0 / kRate;
+        if (best < 0 || at < best) {
+            best = at;
+        }
+    }
+    return best;
 }
 
 // For each flash, where its beep lies in the program's own recording of the
@@ -200,23 +260,33 @@ void Report()
                 break;
             }
         }
-        const double beepMs = onset < 0 ? -1.0 : (g_inStartMs - g_startMs) + onset * 1000.0 / kRate;
+        const double at = onset < 0 ? -1.0 : SampleMs(onset);
+        const double beepMs = at < 0 ? -1.0 : at - g_startMs;
         const double flashMs = static_cast<double>(g_flashMs[k] - g_startMs);
-        std::printf("flash %ld %.1f %.1f %.1f\n", k, flashMs, beepMs, onset < 0 ? -1.0 : beepMs - flashMs);
+        char line[128];
+        std::snprintf(line, sizeof line, "flash %ld %.1f %.1f %.1f\n", k, flashMs, beepMs,
+                      beepMs < 0 ? -1.0 : beepMs - flashMs);
+        Say(line);
     }
-    std::printf("end\n");
-    std::fflush(stdout);
+    Say("end\n");
 }
 
 DWORD WINAPI InputThread(LPVOID)
 {
-    char line[256];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        if (std::strncmp(line, "report", 6) == 0) {
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.rfind("report", 0) == 0) {
             Report();
-        } else if (std::strncmp(line, "quit", 4) == 0) {
+        } else if (line.rfind("quit", 0) == 0) {
             break;
         }
+        line.clear();
     }
     g_quit = 1;
     PostMessageA(g_hwnd, WM_CLOSE, 0, 0);
@@ -239,10 +309,10 @@ int main()
                              kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
     SetTimer(g_hwnd, 1, 33, nullptr);
     RecordStart();
+    CreateThread(nullptr, 0, NoteThread, nullptr, 0, nullptr);
     CreateThread(nullptr, 0, SoundThread, nullptr, 0, nullptr);
     CreateThread(nullptr, 0, InputThread, nullptr, 0, nullptr);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    Say("ready\n");
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
