@@ -24,13 +24,14 @@ void BucketsAdvance(WavePosClock* c, int32_t ms)
     c->bucketNo = no;
 }
 
-// The envelope point: the one of the last eight seconds highest above the
-// rate line; null when nothing was delivered in that time.
-const WavePosPoint* EnvelopeTop(const WavePosClock& c)
+// The envelope point: the one of the last `buckets` buckets highest above
+// the rate line; null when nothing was delivered in that time.
+const WavePosPoint* EnvelopeTop(const WavePosClock& c, int32_t buckets)
 {
     const WavePosPoint* top = nullptr;
     for (const WavePosPoint& p : c.bucket) {
-        if (p.used && (top == nullptr || Residual(c, p) > Residual(c, *top))) {
+        if (p.used && p.ms / kWavePosBucketMs > c.bucketNo - buckets &&
+            (top == nullptr || Residual(c, p) > Residual(c, *top))) {
             top = &p;
         }
     }
@@ -90,18 +91,27 @@ void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes
             slot = p;
         }
         c->lastBytes = deliveredBytes;
+        // Sound cannot be behind what was delivered: a new delivery above
+        // the line lifts it at once.
+        if (Residual(*c, p) > c->lead) {
+            c->lead = Residual(*c, p);
+        }
     }
-    const WavePosPoint* top = EnvelopeTop(*c);
+    const WavePosPoint* top = EnvelopeTop(*c, kWavePosBuckets);
     if (top == nullptr) {
         return;  // nothing new for eight seconds: the line runs on as it is
     }
-    const double envelope = Residual(*c, *top);
     const double band = kWavePosBandMs * c->nominal;
-    if (envelope > c->lead) {
-        c->lead = envelope;
-    } else if (envelope + band < c->lead && now - c->firstMs >= kWavePosSteadyMs) {
-        const double down = c->lead - kWavePosSlew * c->rate * dt;
-        c->lead = down > envelope + band ? down : envelope + band;
+    if (now - c->firstMs >= kWavePosSteadyMs) {
+        // Down by the recent envelope alone: a device that lost sound (an
+        // overrun on a busy machine) delivers less from then on, and the
+        // line must follow within seconds.
+        const WavePosPoint* recent = EnvelopeTop(*c, kWavePosDownBuckets);
+        const double low = recent != nullptr ? Residual(*c, *recent) : Residual(*c, *top);
+        if (low + band < c->lead) {
+            const double down = c->lead - kWavePosSlew * c->rate * dt;
+            c->lead = down > low + band ? down : low + band;
+        }
     }
     RateFollow(c, *top, now);
 }

@@ -16,12 +16,12 @@
 //   arrived, which lag the sound least. A delivery above the line lifts it
 //   at once (sound cannot be behind what was delivered). Deliveries always
 //   lag a little, so an envelope up to 10 ms below the line leaves it where
-//   it is; one further below (a device whose sound starts later than its
-//   start, or runs slow) brings it down gradually to 10 ms above the
-//   envelope, the position advancing at no less than nine tenths of the
-//   rate, so stamps never go back and pictures are not squeezed. The
-//   first chunks after the start latency carry old sound: the line is only
-//   brought down once deliveries have run for a second;
+//   it is; when the envelope of the last two seconds lies further below (a
+//   device whose sound starts later than its start, runs slow, or lost
+//   sound to an overrun) the line comes down gradually to 10 ms above it,
+//   the position advancing at no less than half the rate, so stamps never
+//   go back. The first chunks after the start latency carry old sound: the
+//   line is only brought down once deliveries have run for a second;
 // - the rate follows the device's own clock (which may differ from the
 //   tick's by a fraction of a per mille) from the slope of the envelope
 //   over at least twenty seconds.
@@ -32,7 +32,8 @@
 constexpr int32_t kWavePosBucketMs = 500;     // envelope kept per half second ...
 constexpr int32_t kWavePosBuckets = 16;       // ... over the last eight seconds
 constexpr int32_t kWavePosRateSpanMs = 20000; // the rate from at least 20 s of envelope
-constexpr double kWavePosSlew = 0.1;          // coming down at most a tenth of the rate
+constexpr double kWavePosSlew = 0.5;          // coming down at most half the rate
+constexpr int32_t kWavePosDownBuckets = 4;    // the line comes down by the last two seconds
 constexpr double kWavePosBandMs = 10.0;       // deliveries lagging this much leave the line alone
 constexpr int32_t kWavePosSteadyMs = 1000;    // deliveries run this long before the line comes down
 constexpr double kWavePosRateLimit = 0.01;    // the rate within 1 % of the nominal one

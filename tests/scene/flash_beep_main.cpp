@@ -252,9 +252,15 @@ void Report()
     const DWORD recorded = *reinterpret_cast<volatile DWORD*>(&g_inHdr.dwBytesRecorded) / 2;
     const LONG count = g_flashCount;
     for (LONG k = 0; k < count; ++k) {
-        const long long from = (static_cast<long long>(g_flashMs[k]) - g_inStartMs - 300) * kRate / 1000;
+        // The beep lies within a second around its flash: search from what
+        // had been delivered 700 ms before the flash.
+        long long from = 0;
+        const LONG notes = g_noteCount;
+        for (LONG i = 0; i < notes && static_cast<LONG>(g_notes[static_cast<size_t>(i)].ms - g_flashMs[k]) < -700; ++i) {
+            from = g_notes[static_cast<size_t>(i)].samples;
+        }
         long long onset = -1;
-        for (long long n = from < 0 ? 0 : from; n < static_cast<long long>(recorded) && n < from + kRate; ++n) {
+        for (long long n = from; n < static_cast<long long>(recorded) && n < from + 2 * kRate; ++n) {
             if (std::abs(g_inData[static_cast<size_t>(n)]) > 4000) {
                 onset = n;
                 break;

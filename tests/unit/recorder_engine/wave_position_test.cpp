@@ -10,11 +10,17 @@ namespace {
 
 // A device that samples from its start at `rate` × 44.1 stereo frames per
 // ms, delivers nothing for `latencyMs`, then in chunks of `chunkMs`, each
-// counted `lagMs` after it was completed.
+// counted `lagMs` after it was completed; its sound may start only
+// `contentDelayMs` after the start, and it may lose 250 ms of sound at
+// `lossAtMs` (an overrun).
 struct Device {
     double rate;
-    int32_t latencyMs, chunkMs, lagMs, contentDelayMs;
-    double Truth(double ms) const { return ms <= contentDelayMs ? 0.0 : (ms - contentDelayMs) * 176.4 * rate; }
+    int32_t latencyMs, chunkMs, lagMs, contentDelayMs, lossAtMs;
+    double Truth(double ms) const
+    {
+        if (lossAtMs > 0 && ms >= lossAtMs) ms -= 250;
+        return ms <= contentDelayMs ? 0.0 : (ms - contentDelayMs) * 176.4 * rate;
+    }
     uint32_t Delivered(int32_t ms) const
     {
         if (ms < latencyMs) return 0;
@@ -31,12 +37,13 @@ TEST(WavePosition, StampsFollowTheSoundNotTheDeliveredCount)
         double worstMs;      // allowed error of a stamp against the truth, after `fromMs`
         int32_t fromMs;
     } const cases[] = {
-        {{1.0, 500, 10, 3, 0}, 10.0, 0},        // Wine's pulse device: content from the start
+        {{1.0, 500, 10, 3, 0, 0}, 10.0, 0},     // Wine's pulse device: content from the start
         // Late, big chunks, 0.05 % fast; every chunk counted 15 ms late, which
         // no clock can tell from sound: the stamps lag by about that much.
-        {{1.0005, 1000, 500, 15, 0}, 20.0, 0},
-        {{0.9995, 200, 120, 5, 0}, 12.0, 0},    // 0.05 % slow
-        {{1.0, 800, 40, 5, 300}, 12.0, 8000},   // sound that starts 300 ms after the start: the line comes down
+        {{1.0005, 1000, 500, 15, 0, 0}, 20.0, 0},
+        {{0.9995, 200, 120, 5, 0, 0}, 12.0, 0},    // 0.05 % slow
+        {{1.0, 800, 40, 5, 300, 0}, 12.0, 8000},   // sound that starts 300 ms after the start: the line comes down
+        {{1.0, 500, 10, 3, 0, 60000}, 12.0, 63000},  // 250 ms lost: the line follows within 3 s
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << "rate " << k.d.rate << ", latency " << k.d.latencyMs << ", chunks "
