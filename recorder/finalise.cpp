@@ -26,6 +26,7 @@
 #include "recorder/main_menu.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 #include "recorder/save_folder.h"
 
 namespace avi = vemtra::avi;
@@ -193,6 +194,8 @@ void Deliver(int i, bool withSound, bool* baseMade)
         *baseMade = true;
     }
     const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
+    RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
         char video[MAX_PATH];
         VideoPath(video, i);
@@ -200,7 +203,6 @@ void Deliver(int i, bool withSound, bool* baseMade)
         return;
     }
     const bool wavWanted = !glOnseiFileIranaiFlag;
-    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
     char audio[MAX_PATH];
     AudioPath(audio, i);
     bool wavDelivered = false;
@@ -280,6 +282,11 @@ DWORD WINAPI FinaliseThread(LPVOID)
         }
     }
     DiskReserveFree();
+    if (glCancelFlag) {
+        RecRecordEnd();  // a cancelled recording is not recovered either
+    } else {
+        RecRecordCounts(last);
+    }
     const bool withSound = glOtoNashiFlag == 0;
     if (glOldBgBrush != nullptr) {
         SetClassLongPtrA(glhMainWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(glOldBgBrush));
@@ -302,6 +309,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
                 Status(text);
             }
             Deliver(i, withSound, &baseMade);
+            RecRecordDelivered(i);
             PartsSoundPlay("\\お.wav");
         }
     }
@@ -318,6 +326,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
             BufDeleteByFSFM(&glWaveBuf[n]);
         }
     }
+    RecRecordEnd();
 
     if (!shuuryou) {
         UiAfter();

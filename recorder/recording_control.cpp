@@ -20,6 +20,7 @@
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/recording_record.h"
 
 DWORD WINAPI FinaliseThread(LPVOID);
 DWORD WINAPI WaitAnimationThread(LPVOID);
@@ -122,6 +123,7 @@ void SplitDo()
     if (!writeError) {
         DiskReserveMake();
     }
+    RecRecordFileOpen(next);
     WaveRec(next, glWaveBuf[next].view, glWaveBufBytes);
 
     glCapSlot = 0;
@@ -243,6 +245,15 @@ void RokugaStart()
     MenuStatesForRecording(1);
 
     glOverflowStop = 0;
+    {
+        // What the finalisation would take for the names, should the
+        // recording have to be recovered after a crash.
+        char folder[MAX_PATH] = {};
+        char typed[MAX_PATH] = {};
+        GetWindowTextA(MainItem(kIdSaveFolder), folder, sizeof folder);
+        GetWindowTextA(MainItem(kIdFileName), typed, sizeof typed);
+        RecRecordBegin(folder, typed);
+    }
     SplitDo();
 
     glFrameCount = 0;
