@@ -73,10 +73,10 @@ std::string RecoveryRecordText(const RecoveryRecord& r)
     text += r.folder + "\r\n";
     text += r.typed + "\r\n";
     text += r.outBase + "\r\n";
-    // The frame time in microseconds keeps the text free of the locale's
-    // decimal point.
-    std::snprintf(line, sizeof line, "%d %d %d %d %ld\r\n", r.withSound, r.wavWanted, r.channels, r.sampleRate,
-                  static_cast<long>(r.frameMs * 1000.0f + 0.5f));
+    // The frame rate as a whole number gives back the very frame time the
+    // engine counted with (1000 / 30 in single precision).
+    std::snprintf(line, sizeof line, "%d %d %d %d %d\r\n", r.withSound, r.wavWanted, r.channels, r.sampleRate,
+                  static_cast<int>(1000.0f / r.frameMs + 0.5f));
     text += line;
     std::snprintf(line, sizeof line, "%d\r\n", static_cast<int>(r.files.size()));
     text += line;
@@ -118,14 +118,14 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
         return false;
     }
     if (!next(&line) || !Numbers(line, 5, v) || !InRange(v[0], 0, 1) || !InRange(v[1], 0, 1) ||
-        !InRange(v[2], 1, 2) || !InRange(v[3], 1, 1000000) || !InRange(v[4], 1000, 1000000)) {
+        !InRange(v[2], 1, 2) || !InRange(v[3], 1, 1000000) || !InRange(v[4], 1, 99)) {
         return false;
     }
     r.withSound = static_cast<int>(v[0]);
     r.wavWanted = static_cast<int>(v[1]);
     r.channels = static_cast<int>(v[2]);
     r.sampleRate = static_cast<int>(v[3]);
-    r.frameMs = static_cast<float>(v[4]) / 1000.0f;
+    r.frameMs = 1000.0f / static_cast<float>(v[4]);
     if (!next(&line) || !Numbers(line, 1, v) || !InRange(v[0], 0, kRecoveryFileMax)) {
         return false;
     }

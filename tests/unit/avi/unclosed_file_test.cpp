@@ -78,10 +78,11 @@ class OpenRecording {
   std::vector<Frame> frames_;
 };
 
-// The frames that a file cut at `size` bytes still holds whole.
+// The frames that a file cut at `size` bytes still holds whole (the pad
+// byte after odd data is no part of the frame).
 size_t WholeFrames(const std::vector<Frame>& frames, uint64_t size) {
   size_t n = 0;
-  while (n < frames.size() && frames[n].end <= size) ++n;
+  while (n < frames.size() && frames[n].end - (frames[n].data.size() & 1) <= size) ++n;
   return n;
 }
 
