@@ -8,6 +8,7 @@
 #include "common/win/program.h"
 #include "recorder/capture_ring.h"
 #include "recorder/capture_state.h"
+#include "recorder/core/aspect_rules.h"
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
@@ -93,11 +94,13 @@ void ElapsedUpdate(int file)
 void Grab(HDC surface)
 {
     const int left = glHanniLeft, top = glHanniTop;
-    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f) {
+    const bool lr = glRecHantenLR != 0, ud = glRecHantenUD != 0;
+    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f && !lr && !ud) {
         BitBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top, SRCCOPY);
     } else {
-        StretchBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top,
-                   glRecWidth, glRecHeight, SRCCOPY);
+        // A mirror turns the destination around.
+        const MirrorRect d = MirrorDest(glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, lr, ud);
+        StretchBlt(surface, d.x, d.y, d.w, d.h, glhTickDisplayDC, left, top, glRecWidth, glRecHeight, SRCCOPY);
     }
     GdiFlush();
 }

@@ -24,6 +24,7 @@
 #include "recorder/recorder_settings.h"
 #include "recorder/recording_control.h"
 #include "recorder/save_folder.h"
+#include "recorder/scale_window.h"
 #include "recorder/scene_still.h"
 #include "recorder/setup_guide.h"
 #include "recorder/slideshow_panel.h"
@@ -266,6 +267,7 @@ void MainWndDestroy(HWND hwnd)
         w = nullptr;
     }
     BmpDCDeleteByFSFM(&glMainWndMemDC);
+    ScaleWindowRelease();
     BusyMeterBmpDelete();
     delete[] glPathBuf;
     glPathBuf = nullptr;
