@@ -24,6 +24,7 @@
 #include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
+#include "recorder/petit_rewind.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
 #include "recorder/save_folder.h"
@@ -335,6 +336,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     glBusyFace = 0;
     glFileNum = 0;
     glFlushState = 0;
+    glPetitMakimodoshiFlag = 0;
     for (auto& c : glFileClosed) {
         c = 0;
     }

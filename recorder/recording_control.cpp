@@ -19,6 +19,7 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
+#include "recorder/petit_rewind.h"
 #include "recorder/recorder_globals.h"
 
 DWORD WINAPI FinaliseThread(LPVOID);
@@ -282,6 +283,14 @@ void RecSplit()
 {
     if (glRecState != 2 || glFileNum < 1 || glKetsugouChuuFlag || glTeishiFlag || glRokuonChuuFlag != 1) {
         glSplitPosted = 0;
+        return;
+    }
+    if (glPetitMakimodoshiFlag) {
+        // The rewind rewrote the file's counters: the recording ends in
+        // this file. The stop goes first, so that the recording is
+        // finalised while the message waits for the user.
+        RecStop();
+        MessageBoxA(glhMainWnd, "プチ巻き戻しをしてあるので、複数ファイル録画できません。", "<(_ _)>", 0);
         return;
     }
     SplitDo();

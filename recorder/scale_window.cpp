@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/win/file_map.h"
 #include "common/win/modal_window.h"
