@@ -13,6 +13,7 @@
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/slideshow_panel.h"
 
 namespace {
 
@@ -105,9 +106,21 @@ void Grab(HDC surface)
     GdiFlush();
 }
 
+// With the slideshow attached, the panel as it is on screen (its black
+// right edge too) fills the strip right of the range.
+void SlideShowCopy(HDC surface)
+{
+    HDC panel = glhSSWndDC;
+    if (glSSTsukeFlag && panel != nullptr && surface != nullptr) {
+        BitBlt(surface, glScaledWidth, 0, glSSWidth, glSSHeight, panel, 0, 0, SRCCOPY);
+        GdiFlush();
+    }
+}
+
 // Takes the grabbed picture of the current slot into the ring.
 void Accept(int file, uint32_t tickTime)
 {
+    SlideShowCopy(glGamenSUglBufDC[1].memDC);
     const int cap = glCapSlot, prev = glPrevSlot;
     glSlotWaveBytes[cap] = glFileWaveBytes[file] + WaveRunBytes(timeGetTime());
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);

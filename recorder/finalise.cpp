@@ -25,6 +25,7 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
 #include "recorder/save_folder.h"
@@ -324,6 +325,9 @@ DWORD WINAPI FinaliseThread(LPVOID)
         UiAfter();
         if (last >= 1 && glCancelFlag == 0) {
             PartsSoundPlay("\\トゥーン2.wav");
+        }
+        if (last >= 1) {
+            SlideShowGoOn(true);
         }
     }
 

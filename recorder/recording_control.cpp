@@ -20,6 +20,7 @@
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
 #include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 
 DWORD WINAPI FinaliseThread(LPVOID);
@@ -53,6 +54,7 @@ void SplitDo()
     // A standby whose scratch file filled the volume is no write error of
     // the recording: that file goes before the recording starts.
     const bool writeError = n > 0 && glSplitRequest != 0 && glFileBytes < kSplitFileBytes;
+    SlideShowHold(false);
     glRokuonChuuFlag = 0;
     WaveStop();
     WaveBufUnmap(n);
@@ -148,6 +150,7 @@ void SplitDo()
     glIchijiTeishiFlag = 0;
     glTeishiFlag = 0;
     InvalidateRect(glhMainWnd, nullptr, FALSE);
+    SlideShowGoOn(false);
 }
 
 }  // namespace
@@ -197,6 +200,8 @@ void RecStandbyRestart()
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     WaveStandbyRestart();
     const int ok = StandbyPrepare();
+    // A new standby records without the panel until it is attached again.
+    glSSTsukeFlag = 0;
     if (!glKantanSousaMode) {
         Show(kIdRecTimerSec, true);
     }
@@ -336,6 +341,7 @@ void FinaliseStart()
         glAnimThread = CreateThread(nullptr, 0, WaitAnimationThread, nullptr, 0, nullptr);
     }
     glFinaliseThread = CreateThread(nullptr, 0, FinaliseThread, nullptr, 0, nullptr);
+    SlideShowHold(true);
     if (glShuuryouFlag) {
         return;
     }
