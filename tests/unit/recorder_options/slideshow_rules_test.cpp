@@ -12,7 +12,7 @@ TEST(SlideshowRules, LargePicturesAreHalvedUntilTheyFit)
         int32_t w, h, loadW, loadH;
     };
     const Size sizes[] = {
-        {2000, 1500, 1000, 750}, {1001, 10, 500, 5}, {1000, 1000, 1000, 1000}, {640, 4001, 80, 500}, {1, 1, 1, 1},
+        {2000, 1500, 1000, 750}, {1001, 10, 500, 5}, {1000, 1000, 1000, 1000}, {640, 4001, 160, 1000}, {1, 1, 1, 1},
     };
     for (const Size& s : sizes) {
         int32_t w = 0, h = 0;
