@@ -275,11 +275,14 @@ TEST_F(RecorderOptionsTest, PicturesDroppedOnTheSlideshowPanelMoveInTheSpareStri
   SelectRange(100, 120, 400, 420, kIdNo);
   WaitStandby();
   ASSERT_TRUE(driver().state(run.main, 1023).visible) << "スライドショーを付ける is offered";
-  ClickMiddle(run.main, 1023);
+  // In easy mode the button lies beyond the window's narrow width.
+  driver().click(run.main, 1023);
   const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
   WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  EXPECT_EQ(driver().rect(panel).left, 412) << "beside the range";
   const Rect pc = driver().clientRect(panel);
-  EXPECT_EQ(pc.left, 412) << "beside the range";
+  EXPECT_EQ(pc.width(), 244) << "as wide as the strip";
+  EXPECT_GE(pc.height(), 306) << "as high as the frame";
   EXPECT_TRUE(driver().state(run.main, 1015).visible) << "スライドショー自動";
 
   // A BMP, then a PNG of red and black stripes that goes through Pixconv.
@@ -394,24 +397,33 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
     }
     return peak > 4000;
   };
-  size_t aOff = 0, aOn = 0;
-  bool heard = false;
-  for (size_t b = 0; b < blocks && aOn == 0; ++b) {
-    const bool l = loud(b);
-    heard = heard || l;
-    if (heard && aOff == 0 && !l) aOff = b;
-    if (aOff != 0 && b > aOff && l) aOn = b;
-  }
+  // The gap is the first silence of at least 300 ms after the tone, up to
+  // the next 100 ms of tone (a block or two may drop out of the tone).
+  auto runFrom = [&](size_t from, bool l, size_t length) {
+    for (size_t b = from; b + length <= blocks; ++b) {
+      size_t k = 0;
+      while (k < length && loud(b + k) == l) ++k;
+      if (k == length) return b;
+    }
+    return static_cast<size_t>(0);
+  };
+  const size_t aOff = runFrom(runFrom(0, true, 10), false, 30);
+  const size_t aOn = aOff != 0 ? runFrom(aOff, true, 10) : 0;
   ASSERT_TRUE(aOff != 0 && aOn != 0) << "the tone stops and starts again in " << avi;
 
+  // The cut pictures stood on screen for at least their count of frame
+  // periods (longer when the capture fell behind); picture and sound lose
+  // the same time.
   const double videoGap = static_cast<double>(vOn - vOff) / 30.0;
   const double soundGap = static_cast<double>(aOn - aOff) / 100.0;
-  const double expected = running - cut + silentAfterResume;
-  std::cerr << "[e2e] silence recorded " << running << " s + " << silentAfterResume << " s, cut " << cut
-            << " s: video gap " << videoGap << " s, sound gap " << soundGap << " s (expected " << expected << ")\n";
+  const double silence = running + silentAfterResume;
+  std::cerr << "[e2e] silence recorded " << silence << " s, " << (top - pos + 2) << " pictures cut (" << cut
+            << " s at 30 per second): video gap " << videoGap << " s, sound gap " << soundGap << " s\n";
   EXPECT_NEAR(soundGap, videoGap, 0.1) << "picture and sound cut at the same place";
-  EXPECT_NEAR(videoGap, expected, 0.35) << "the rewound seconds are gone from the picture";
-  EXPECT_NEAR(soundGap, expected, 0.35) << "the rewound seconds are gone from the sound";
+  for (double gap : {videoGap, soundGap}) {
+    EXPECT_GT(silence - gap, cut - 0.2) << "the rewound seconds are gone";
+    EXPECT_LT(silence - gap, cut * 1.5) << "no more than the rewound seconds are gone";
+  }
   EXPECT_GT(v.read_frames, 30);
   Close(run);
 }

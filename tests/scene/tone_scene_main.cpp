@@ -22,7 +22,7 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 constexpr int kRate = 44100;
 constexpr int kBufFrames = kRate / 50;  // 20 ms
-constexpr int kBufCount = 4;
+constexpr int kBufCount = 8;  // 160 ms ahead: no gap when the machine is busy
 
 HWND g_hwnd;
 int g_tick;
