@@ -24,6 +24,8 @@
 #include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
+#include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
 #include "recorder/recording_record.h"
@@ -333,6 +335,9 @@ DWORD WINAPI FinaliseThread(LPVOID)
         if (last >= 1 && glCancelFlag == 0) {
             PartsSoundPlay("\\トゥーン2.wav");
         }
+        if (last >= 1) {
+            SlideShowGoOn(true);
+        }
     }
 
     glTeishiFlag = 0;
@@ -344,6 +349,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     glBusyFace = 0;
     glFileNum = 0;
     glFlushState = 0;
+    glPetitMakimodoshiFlag = 0;
     for (auto& c : glFileClosed) {
         c = 0;
     }

@@ -25,6 +25,7 @@
 #include "recorder/recording_control.h"
 #include "recorder/recording_recovery.h"
 #include "recorder/save_folder.h"
+#include "recorder/scale_window.h"
 #include "recorder/scene_still.h"
 #include "recorder/setup_guide.h"
 #include "recorder/slideshow_panel.h"
@@ -270,6 +271,7 @@ void MainWndDestroy(HWND hwnd)
         w = nullptr;
     }
     BmpDCDeleteByFSFM(&glMainWndMemDC);
+    ScaleWindowRelease();
     BusyMeterBmpDelete();
     delete[] glPathBuf;
     glPathBuf = nullptr;

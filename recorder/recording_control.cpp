@@ -19,6 +19,8 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
+#include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_record.h"
 
@@ -53,6 +55,7 @@ void SplitDo()
     // A standby whose scratch file filled the volume is no write error of
     // the recording: that file goes before the recording starts.
     const bool writeError = n > 0 && glSplitRequest != 0 && glFileBytes < kSplitFileBytes;
+    SlideShowHold(false);
     glRokuonChuuFlag = 0;
     WaveStop();
     WaveBufUnmap(n);
@@ -149,6 +152,7 @@ void SplitDo()
     glIchijiTeishiFlag = 0;
     glTeishiFlag = 0;
     InvalidateRect(glhMainWnd, nullptr, FALSE);
+    SlideShowGoOn(false);
 }
 
 }  // namespace
@@ -198,6 +202,8 @@ void RecStandbyRestart()
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     WaveStandbyRestart();
     const int ok = StandbyPrepare();
+    // A new standby records without the panel until it is attached again.
+    glSSTsukeFlag = 0;
     if (!glKantanSousaMode) {
         Show(kIdRecTimerSec, true);
     }
@@ -297,6 +303,14 @@ void RecSplit()
         glSplitPosted = 0;
         return;
     }
+    if (glPetitMakimodoshiFlag) {
+        // The rewind rewrote the file's counters: the recording ends in
+        // this file. The stop goes first, so that the recording is
+        // finalised while the message waits for the user.
+        RecStop();
+        MessageBoxA(glhMainWnd, "プチ巻き戻しをしてあるので、複数ファイル録画できません。", "<(_ _)>", 0);
+        return;
+    }
     SplitDo();
 }
 
@@ -340,6 +354,7 @@ void FinaliseStart()
         glAnimThread = CreateThread(nullptr, 0, WaitAnimationThread, nullptr, 0, nullptr);
     }
     glFinaliseThread = CreateThread(nullptr, 0, FinaliseThread, nullptr, 0, nullptr);
+    SlideShowHold(true);
     if (glShuuryouFlag) {
         return;
     }
