@@ -16,7 +16,11 @@
 namespace {
 
 using vemtra::testing::ReadFileBytes;
-using vemtra::testing::Run;
+// A shell command (the fixture's own Run hides the helper's name).
+int Sh(const std::string& command, std::string* out = nullptr)
+{
+    return vemtra::testing::Run(command, out);
+}
 using vemtra::testing::TempDir;
 using vemtra::testing::WriteFileBytes;
 
@@ -125,7 +129,7 @@ TEST(BmpPictureRead, TopDownAnd32BitAreReadToo)
 
 TEST(JpegEncode, QualityTenIsClearlySmallerAndBothDecodeUprightWithinTolerance)
 {
-    if (Run("command -v convert >/dev/null && command -v ffmpeg >/dev/null") != 0) {
+    if (Sh("command -v convert >/dev/null && command -v ffmpeg >/dev/null") != 0) {
         GTEST_SKIP() << "ImageMagick or ffmpeg not installed";
     }
     TempDir dir;
@@ -150,13 +154,13 @@ TEST(JpegEncode, QualityTenIsClearlySmallerAndBothDecodeUprightWithinTolerance)
         WriteFileBytes(path, jpeg);
 
         std::string facts;
-        ASSERT_EQ(Run("identify -format '%w %h %[colorspace] %[jpeg:sampling-factor]' '" + path + "'", &facts), 0);
+        ASSERT_EQ(Sh("identify -format '%w %h %[colorspace] %[jpeg:sampling-factor]' '" + path + "'", &facts), 0);
         EXPECT_EQ(facts.substr(0, facts.find(' ', 4)), "320 200") << facts;
         EXPECT_NE(facts.find("sRGB"), std::string::npos) << "colour, not grey: " << facts;
 
         const std::string magickRgb = dir.File("magick.rgb"), ffmpegRgb = dir.File("ffmpeg.rgb");
-        ASSERT_EQ(Run("convert '" + path + "' -depth 8 rgb:'" + magickRgb + "'"), 0);
-        ASSERT_EQ(Run("ffmpeg -v error -y -i '" + path + "' -f rawvideo -pix_fmt rgb24 '" + ffmpegRgb + "'"), 0);
+        ASSERT_EQ(Sh("convert '" + path + "' -depth 8 rgb:'" + magickRgb + "'"), 0);
+        ASSERT_EQ(Sh("ffmpeg -v error -y -i '" + path + "' -f rawvideo -pix_fmt rgb24 '" + ffmpegRgb + "'"), 0);
         EXPECT_LT(MeanAbsDiff(ReadFileBytes(magickRgb), expected), c.tolerance) << "ImageMagick, q" << c.quality;
         EXPECT_LT(MeanAbsDiff(ReadFileBytes(ffmpegRgb), expected), c.tolerance) << "ffmpeg, q" << c.quality;
     }
