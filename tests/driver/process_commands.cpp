@@ -28,37 +28,6 @@ HANDLE ProcessOf(const Fields& a) {
   return h;
 }
 
-// Our environment block with `changes` ("NAME=VALUE") applied.
-std::wstring EnvironmentWith(const Fields& changes) {
-  std::map<std::wstring, std::wstring> vars;  // by upper-case name: Windows names ignore case
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
-    std::wstring entry = p;
-    size_t eq = entry.find(L'=', 1);  // "=C:=C:\..." entries start with '='
-    if (eq == std::wstring::npos) continue;
-    std::wstring key = entry.substr(0, eq);
-    CharUpperW(&key[0]);
-    vars[key] = entry;
-  }
-  FreeEnvironmentStringsW(block);
-  for (const std::string& change : changes) {
-    std::wstring entry = Wide(change);
-    size_t eq = entry.find(L'=');
-    if (eq == std::wstring::npos || eq == 0) throw CommandError("not NAME=VALUE: " + change);
-    std::wstring key = entry.substr(0, eq);
-    CharUpperW(&key[0]);
-    if (eq + 1 == entry.size()) {
-      vars.erase(key);
-    } else {
-      vars[key] = entry;
-    }
-  }
-  std::wstring out;
-  for (const auto& [key, entry] : vars) out += entry + L'\0';
-  out += L'\0';
-  return out;
-}
-
 }  // namespace
 
 void ReleaseEverything() {
@@ -75,14 +44,11 @@ void ReleaseEverything() {
 }
 
 void AddProcessCommands(std::map<std::string, Command>& t) {
-  // start exe folder [NAME=VALUE...] -> pid: the program runs with the
-  // folder as its current directory and no arguments; the optional
-  // variables replace or add to the environment it inherits (an empty value
-  // removes the variable)
+  // start exe folder -> pid: the program runs with the folder as its
+  // current directory and no arguments
   t["start"] = [](const Fields& a) {
     std::wstring exe = Wide(Arg(a, 0, "exe"));
     std::wstring dir = Wide(Arg(a, 1, "folder"));
-    std::wstring environment = EnvironmentWith(Fields(a.begin() + 2, a.end()));
     std::wstring cmdline = L"\"" + exe + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -90,8 +56,7 @@ void AddProcessCommands(std::map<std::string, Command>& t) {
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = si.hStdOutput = si.hStdError = nullptr;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), &cmdline[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        a.size() > 2 ? &environment[0] : nullptr, dir.c_str(), &si, &pi)) {
+    if (!CreateProcessW(exe.c_str(), &cmdline[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) {
       throw CommandError("cannot start " + a[0] + " in " + a[1] + ": " + LastError());
     }
     CloseHandle(pi.hThread);

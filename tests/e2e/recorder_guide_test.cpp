@@ -3,8 +3,14 @@
 // recorder walks the user through its picture boxes, goes on with its
 // start-up when a box is closed, and shows the guide again from
 // "録音の説明(&R)". The boxes' layout is read from the windows on screen.
-#include "recorder_e2e.h"
+#include <sys/wait.h>
 
+#include <map>
+#include <memory>
+
+#include "child_process.h"
+#include "e2e_env.h"
+#include "recorder_e2e.h"
 #include "screenshot.h"
 
 using namespace vemtra_e2e;
@@ -28,7 +34,8 @@ class RecorderGuideTest : public RecorderE2eTest {
  protected:
   ProductFolder folder{"Vemtra"};
   TempFolder temp;
-  int pid = 0;
+  std::unique_ptr<ChildProcess> recorder;
+  int pid = 0;  // the recorder's Windows process id, from its first box
 
   Hwnd Box(const std::string& title) { return driver().waitWindow("NORMALDLG", title, pid, 30000); }
   // Presses a button and waits for the next box.
@@ -89,12 +96,22 @@ class RecorderGuideTest : public RecorderE2eTest {
 
 TEST_F(RecorderGuideTest, WithoutARecordingDeviceTheGuideRunsAtStartUpAndFromTheMenu) {
   WriteFile(temp.path() + "/asound.conf", kAlsaPlaybackOnly);
-  pid = driver().start(folder.exe("Vemtra.exe"), folder.winPath(),
-                       {"PULSE_SERVER=unix:/nonexistent/vemtra-no-sound-server",
-                        "ALSA_CONFIG_PATH=" + temp.path() + "/asound.conf"});
+  // Started from a shell rather than by the driver: the sound drivers read
+  // the Unix environment, which a Windows parent cannot change.
+  const E2eEnv& env = E2eEnv::Get();
+  std::map<std::string, std::string> vars = env.vars();
+  vars["PULSE_SERVER"] = "unix:/nonexistent/vemtra-no-sound-server";
+  vars["ALSA_CONFIG_PATH"] = temp.path() + "/asound.conf";
+  recorder = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"sh", "-c", "cd \"$1\" && exec \"$2\" Vemtra.exe", "sh", folder.path(), env.wine()},
+      vars, env.artifactsDir() + "/guide-recorder.log");
 
   // Step 1: no picture, an empty settings folder: at (400, 100).
   Hwnd box = Box("Vemtroをご利用いただきありがとうございます。");
+  for (const WindowFacts& w : driver().windows()) {
+    if (w.hwnd == box) pid = w.pid;
+  }
+  ASSERT_NE(pid, 0);
   ExpectButtons(box, {"OK", "", ""});
   EXPECT_TEXT_EQ(driver().text(box, kIdMessage),
                  "（‘ v‘）/　PC（パソコン）の録音デバイスが無効です。\r\nVemtraで録音するためには録音デバイスを有効にする必要が"
@@ -162,7 +179,9 @@ TEST_F(RecorderGuideTest, WithoutARecordingDeviceTheGuideRunsAtStartUpAndFromThe
   EXPECT_TEXT_EQ(last.title, "（‘ v‘）/ボリューム設定");
   EXPECT_TEXT_EQ(last.text, "いったんVemtra_Freeを閉じます。もう一度Vemtra_Freeを起動してください。");
   driver().answer(last.hwnd, kIdOk);
-  EXPECT_EQ(driver().waitExit(pid, 30000), 0) << "the stereo-mixer guide ends the program";
+  int status = -1;
+  ASSERT_TRUE(recorder->wait(30000, status)) << "the stereo-mixer guide ends the program";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -101,12 +101,6 @@ int Driver::start(const std::string& exe, const std::string& folder) {
   return ToInt(call({"start", exe, folder}).at(0));
 }
 
-int Driver::start(const std::string& exe, const std::string& folder, const std::vector<std::string>& environment) {
-  std::vector<std::string> request = {"start", exe, folder};
-  request.insert(request.end(), environment.begin(), environment.end());
-  return ToInt(call(request).at(0));
-}
-
 int Driver::waitExit(int pid, int timeout_ms) {
   return ToInt(call({"wait_exit", Num(pid), Num(timeout_ms)}, timeout_ms + kReplyMarginMs).at(0));
 }

@@ -67,9 +67,6 @@ class Driver {
   // Starts a program (Wine path of the .exe) with `folder` (Wine path) as its
   // current directory; returns its process id.
   int start(const std::string& exe, const std::string& folder);
-  // The same with environment variables changed for the program
-  // ("NAME=VALUE"; an empty value removes the variable).
-  int start(const std::string& exe, const std::string& folder, const std::vector<std::string>& environment);
   // Waits for the end of a process and returns its exit code.
   int waitExit(int pid, int timeout_ms = kDefaultTimeoutMs);
   bool running(int pid);
