@@ -85,7 +85,8 @@ class RecorderGuideTest : public RecorderE2eTest {
     std::string shot;
     WaitUntil(
         [&] {
-          shot = SaveScreenshot(label);
+          shot = temp.path() + "/" + label + ".png";
+          TakeScreenshot(shot);
           return PixelAt(shot, c.left + margin + 3, c.top + 20 + 3) == topLeftColour;
         },
         20000, "the picture drawn at the margin");
@@ -98,6 +99,8 @@ TEST_F(RecorderGuideTest, WithoutARecordingDeviceTheGuideRunsAtStartUpAndFromThe
   WriteFile(temp.path() + "/asound.conf", kAlsaPlaybackOnly);
   // Started from a shell rather than by the driver: the sound drivers read
   // the Unix environment, which a Windows parent cannot change.
+  // The driver first: a new driver ends programs left below the work folder.
+  driver();
   const E2eEnv& env = E2eEnv::Get();
   std::map<std::string, std::string> vars = env.vars();
   vars["PULSE_SERVER"] = "unix:/nonexistent/vemtra-no-sound-server";
