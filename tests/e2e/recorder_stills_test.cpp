@@ -2,6 +2,7 @@
 // test scene keeps the range as it is at the click; the finalisation saves
 // each still through Lumask.exe as a JPEG beside the first result file.
 #include <chrono>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -127,9 +128,23 @@ TEST_F(RecorderStillsTest, ThreeStillsOfASplitRecordingBecomeJpegsNamedAfterTheF
     const long same = DifferentPixels(stills[k], shots[k]);
     EXPECT_LT(same, kSceneW * kSceneH / 100) << "still " << k + 1 << " is the range at its click";
     const long other = DifferentPixels(stills[k], shots[(k + 1) % 3]);
+    std::cerr << "[e2e] still " << k + 1 << ": " << same << " pixels differ from its moment, " << other
+              << " from the next still's\n";
     EXPECT_GT(other, same + 1000) << "still " << k + 1 << " differs from the next moment";
   }
   EXPECT_FALSE(PathExists(folder.file("Video1.avi")));
+
+  // The next recording counts from ten again; cancelled, it keeps no still.
+  const std::set<std::string> before = Names();
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  WaitUntil([&] { return driver().state(run.main, kIdSceneStill).visible; }, 30000, "the still button shown");
+  Pause(1000);
+  Still(1);
+  Pause(1000);
+  driver().command(run.main, kMenuRecCancel);
+  WaitUntil([&] { return !PathExists(folder.file("Video1.avi")); }, kLongMs, "the scratch files deleted");
+  WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, kLongMs, "録画！ again");
+  EXPECT_EQ(Names(), before);
   Close(run);
 }
 
