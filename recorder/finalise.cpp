@@ -30,6 +30,7 @@
 #include "recorder/recording_control.h"
 #include "recorder/recording_record.h"
 #include "recorder/save_folder.h"
+#include "recorder/scene_still.h"
 
 namespace avi = vemtra::avi;
 
@@ -329,6 +330,16 @@ DWORD WINAPI FinaliseThread(LPVOID)
         }
     }
     RecRecordEnd();
+
+    // Stills only of a recording that was delivered under a name made now:
+    // not when the recorder ends, not for a cancelled recording (nothing of
+    // it is kept, and an older result's name would be wrong).
+    if (deliver && baseMade && !shuuryou) {
+        SceneStillsSave();
+    }
+    if (last >= 1) {
+        glSceneCount = 0;
+    }
 
     if (!shuuryou) {
         UiAfter();
