@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/win/program.h"
+#include "common/win/trace.h"
 #include "recorder/capture_ring.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/aspect_rules.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kWavePosObserveSlackMs = 2;
 // The sound position of the current run, followed by the tick alone.
 WavePosClock glTickWavePos;
 uint32_t glTickWaveSerial = 0xFFFFFFFFu;
+int32_t glTickWaveTraceMs = 0;
 
 // Notes what the device has delivered now; a new run starts a new clock.
 void WavePosFollow()
@@ -31,6 +33,7 @@ void WavePosFollow()
     if (serial != glTickWaveSerial) {
         glTickWaveSerial = serial;
         WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
+        glTickWaveTraceMs = 0;
     }
     if (!WaveRunSilent()) {
         // A count read late for its time would lift the position line above
@@ -41,6 +44,16 @@ void WavePosFollow()
         const uint32_t after = timeGetTime();
         if (after - before <= kWavePosObserveSlackMs) {
             WavePosObserve(&glTickWavePos, after, bytes);
+        }
+        // Once a second: ms of the run, of the delivered sound and of the
+        // position line, the line's lead in tenths of a ms, the rate's
+        // difference from the nominal one in millionths.
+        const WavePosClock& c = glTickWavePos;
+        if (c.lastMs - glTickWaveTraceMs >= 1000 || c.lastMs < glTickWaveTraceMs) {
+            glTickWaveTraceMs = c.lastMs;
+            DebugTrace("●WavePos", c.lastMs, static_cast<long>(bytes / c.nominal),
+                       static_cast<long>(WavePosAt(c, after) / c.nominal), static_cast<long>(c.lead / c.nominal * 10),
+                       static_cast<long>((c.rate / c.nominal - 1.0) * 1e6));
         }
     }
 }

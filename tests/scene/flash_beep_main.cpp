@@ -15,6 +15,8 @@
 // the sample's delivery, the one that implies the earliest time for it
 // (delivered soonest after it was recorded) gives that time.
 //
+// A flash's time is when the screen shows it (read back from the screen).
+//
 // Standard input, one command per line: "report" prints one line per flash,
 // "flash <k> <flash ms> <beep ms> <delay ms>" (times from the program's
 // start), then "end"; "quit" (or the end of input) ends the program.
@@ -93,17 +95,25 @@ void Paint(HWND hwnd)
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_APP:  // a flash: its time is when it was drawn
+    case WM_APP: {  // a flash: its time is when the screen shows it
         g_white = 1;
         InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
         GdiFlush();
+        // Reading the screen back waits until the display has drawn it (on
+        // a busy machine that may take a while).
+        HDC screen = GetDC(nullptr);
+        const DWORD drawn = timeGetTime();
+        while (GetPixel(screen, 110, 110) != RGB(255, 255, 255) && timeGetTime() - drawn < 500) {
+        }
+        ReleaseDC(nullptr, screen);
         if (g_flashCount < kMaxFlashes) {
             g_flashMs[g_flashCount] = timeGetTime();
             InterlockedIncrement(&g_flashCount);
         }
         SetTimer(hwnd, 2, kFlashMs, nullptr);
         return 0;
+    }
     case WM_TIMER:
         if (wParam == 2) {
             KillTimer(hwnd, 2);
@@ -245,6 +255,18 @@ double SampleMs(long long n)
     return best;
 }
 
+// True when a 2 kHz tone starts at sample `n` of `x`: about 20 sign changes
+// in the next 5 ms (the recorder's interface sounds are louder than the
+// beep now and then, but not of that pitch).
+bool BeepAt(const short* x, size_t n, size_t size)
+{
+    const size_t span = kRate / 200;
+    if (n + span >= size) return false;
+    int changes = 0;
+    for (size_t i = n + 1; i <= n + span; ++i) changes += (x[i] < 0) != (x[i - 1] < 0);
+    return changes >= 16 && changes <= 24;
+}
+
 // For each flash, where its beep lies in the program's own recording of the
 // sink, as a time: the recording's sound started with waveInStart.
 void Report()
@@ -253,15 +275,16 @@ void Report()
     const LONG count = g_flashCount;
     for (LONG k = 0; k < count; ++k) {
         // The beep lies within a second around its flash: search from what
-        // had been delivered 700 ms before the flash.
+        // had been delivered 300 ms before the flash.
         long long from = 0;
         const LONG notes = g_noteCount;
-        for (LONG i = 0; i < notes && static_cast<LONG>(g_notes[static_cast<size_t>(i)].ms - g_flashMs[k]) < -700; ++i) {
+        for (LONG i = 0; i < notes && static_cast<LONG>(g_notes[static_cast<size_t>(i)].ms - g_flashMs[k]) < -300; ++i) {
             from = g_notes[static_cast<size_t>(i)].samples;
         }
         long long onset = -1;
         for (long long n = from; n < static_cast<long long>(recorded) && n < from + 2 * kRate; ++n) {
-            if (std::abs(g_inData[static_cast<size_t>(n)]) > 4000) {
+            if (std::abs(g_inData[static_cast<size_t>(n)]) > 4000 &&
+                BeepAt(g_inData.data(), static_cast<size_t>(n), recorded)) {
                 onset = n;
                 break;
             }
