@@ -6,18 +6,64 @@
 #include <cstdio>
 
 #include "common/win/program.h"
+#include "common/win/trace.h"
 #include "recorder/capture_ring.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/aspect_rules.h"
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
+#include "recorder/core/wave_position.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/slideshow_panel.h"
 
 namespace {
 
 HDC glhTickDisplayDC;
+constexpr uint32_t kWavePosObserveSlackMs = 2;
+// The sound position of the current run, followed by the tick alone.
+WavePosClock glTickWavePos;
+uint32_t glTickWaveSerial = 0xFFFFFFFFu;
+int32_t glTickWaveTraceMs = 0;
+
+// Notes what the device has delivered now; a new run starts a new clock.
+void WavePosFollow()
+{
+    const uint32_t serial = WaveRunSerial();
+    if (serial != glTickWaveSerial) {
+        glTickWaveSerial = serial;
+        WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
+        glTickWaveTraceMs = 0;
+    }
+    if (!WaveRunSilent()) {
+        // A count read late for its time would lift the position line above
+        // the sound: the time is read on both sides, and an observation
+        // that was held up in between is left out.
+        const uint32_t before = timeGetTime();
+        const uint32_t bytes = WaveRunBytes(before);
+        const uint32_t after = timeGetTime();
+        if (after - before <= kWavePosObserveSlackMs) {
+            WavePosObserve(&glTickWavePos, after, bytes);
+        }
+        // Once a second: ms of the run, of the delivered sound and of the
+        // position line, the line's lead in tenths of a ms, the rate's
+        // difference from the nominal one in millionths.
+        const WavePosClock& c = glTickWavePos;
+        if (c.lastMs - glTickWaveTraceMs >= 1000 || c.lastMs < glTickWaveTraceMs) {
+            glTickWaveTraceMs = c.lastMs;
+            DebugTrace("●WavePos", c.lastMs, static_cast<long>(bytes / c.nominal),
+                       static_cast<long>(WavePosAt(c, after) / c.nominal), static_cast<long>(c.lead / c.nominal * 10),
+                       static_cast<long>((c.rate / c.nominal - 1.0) * 1e6));
+        }
+    }
+}
+
+// Where in the current run's sound the instant `ms` lies: on the tick's
+// time without a device, otherwise by the run's sound position clock.
+uint32_t RunPosAt(uint32_t ms)
+{
+    return WaveRunSilent() ? WaveRunBytes(ms) : WavePosStamp(&glTickWavePos, ms);
+}
 constexpr int kTickKillWaitMs = 5000;
 
 // The tick hands everything that changes windows or the device to the main
@@ -117,12 +163,13 @@ void SlideShowCopy(HDC surface)
     }
 }
 
-// Takes the grabbed picture of the current slot into the ring.
-void Accept(int file, uint32_t tickTime)
+// Takes the grabbed picture of the current slot into the ring; it was
+// grabbed at `grabMs`.
+void Accept(int file, uint32_t tickTime, uint32_t grabMs)
 {
     SlideShowCopy(glGamenSUglBufDC[1].memDC);
     const int cap = glCapSlot, prev = glPrevSlot;
-    glSlotWaveBytes[cap] = glFileWaveBytes[file] + WaveRunBytes(timeGetTime());
+    glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);
 
     FSFMBitmapDC& surface = glGamenSUglBufDC[1];
@@ -181,7 +228,9 @@ void GrabLoop(int file, uint32_t tickTime)
         if (surface.memDC == nullptr || glGamenSUglBufDC[0].memDC == nullptr || glJunbiChuuFlag) {
             return;
         }
+        const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
+        const uint32_t grabMs = grabStart + (timeGetTime() - grabStart) / 2;
         int prev = glCapSlot - 1;
         if (prev == -1) {
             prev = glBufBMPSuuMinus1;
@@ -207,7 +256,7 @@ void GrabLoop(int file, uint32_t tickTime)
             Sleep(kRetryWaitMs);
             continue;
         }
-        Accept(file, tickTime);
+        Accept(file, tickTime, grabMs);
         return;
     }
 }
@@ -239,6 +288,7 @@ void CALLBACK CaptureTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
         glTickInside = 0;
         return;
     }
+    WavePosFollow();
     const int file = glFileNum;
     const bool first = glFileCapFrames[file] == 0;
     if (glCapSleepMs > 0) {

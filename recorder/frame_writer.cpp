@@ -122,7 +122,8 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
             FlushEndSet(RingSlotAdd(batchStart, bs.size, bmpSuu), bmpSuu, glFileWaveBytes[file], glTiming.bytesPerMs,
                         glSlotWaveBytes, glSlotMs);
         }
-        const BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
+        BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
+        in.flush = flush ? 1 : 0;
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;

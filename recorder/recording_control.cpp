@@ -272,9 +272,11 @@ void IchijiTeishiToggle()
         }
         Show(kIdPetitRewind, false);
         SendMessageA(MainItem(kIdPause), BM_SETCHECK, BST_UNCHECKED, 0);
+        // The sound runs again before the tick grabs again: a picture is
+        // stamped with its place in the sound of the run it belongs to.
+        WaveSaikai(n);
         glIchijiTeishiFlag = 0;
         InvalidateRect(glhMainWnd, nullptr, FALSE);
-        WaveSaikai(n);
     } else {
         glIchijiTeishiFlag = 1;
         InvalidateRect(glhMainWnd, nullptr, FALSE);
