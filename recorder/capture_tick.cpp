@@ -8,14 +8,49 @@
 #include "common/win/program.h"
 #include "recorder/capture_ring.h"
 #include "recorder/capture_state.h"
+#include "recorder/core/aspect_rules.h"
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
+#include "recorder/core/wave_position.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/slideshow_panel.h"
 
 namespace {
 
 HDC glhTickDisplayDC;
+constexpr uint32_t kWavePosObserveSlackMs = 2;
+// The sound position of the current run, followed by the tick alone.
+WavePosClock glTickWavePos;
+uint32_t glTickWaveSerial = 0xFFFFFFFFu;
+
+// Notes what the device has delivered now; a new run starts a new clock.
+void WavePosFollow()
+{
+    const uint32_t serial = WaveRunSerial();
+    if (serial != glTickWaveSerial) {
+        glTickWaveSerial = serial;
+        WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
+    }
+    if (!WaveRunSilent()) {
+        // A count read late for its time would lift the position line above
+        // the sound: the time is read on both sides, and an observation
+        // that was held up in between is left out.
+        const uint32_t before = timeGetTime();
+        const uint32_t bytes = WaveRunBytes(before);
+        const uint32_t after = timeGetTime();
+        if (after - before <= kWavePosObserveSlackMs) {
+            WavePosObserve(&glTickWavePos, after, bytes);
+        }
+    }
+}
+
+// Where in the current run's sound the instant `ms` lies: on the tick's
+// time without a device, otherwise by the run's sound position clock.
+uint32_t RunPosAt(uint32_t ms)
+{
+    return WaveRunSilent() ? WaveRunBytes(ms) : WavePosStamp(&glTickWavePos, ms);
+}
 constexpr int kTickKillWaitMs = 5000;
 
 // The tick hands everything that changes windows or the device to the main
@@ -93,20 +128,35 @@ void ElapsedUpdate(int file)
 void Grab(HDC surface)
 {
     const int left = glHanniLeft, top = glHanniTop;
-    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f) {
+    const bool lr = glRecHantenLR != 0, ud = glRecHantenUD != 0;
+    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f && !lr && !ud) {
         BitBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top, SRCCOPY);
     } else {
-        StretchBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top,
-                   glRecWidth, glRecHeight, SRCCOPY);
+        // A mirror turns the destination around.
+        const MirrorRect d = MirrorDest(glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, lr, ud);
+        StretchBlt(surface, d.x, d.y, d.w, d.h, glhTickDisplayDC, left, top, glRecWidth, glRecHeight, SRCCOPY);
     }
     GdiFlush();
 }
 
-// Takes the grabbed picture of the current slot into the ring.
-void Accept(int file, uint32_t tickTime)
+// With the slideshow attached, the panel as it is on screen (its black
+// right edge too) fills the strip right of the range.
+void SlideShowCopy(HDC surface)
 {
+    HDC panel = glhSSWndDC;
+    if (glSSTsukeFlag && panel != nullptr && surface != nullptr) {
+        BitBlt(surface, glScaledWidth, 0, glSSWidth, glSSHeight, panel, 0, 0, SRCCOPY);
+        GdiFlush();
+    }
+}
+
+// Takes the grabbed picture of the current slot into the ring; it was
+// grabbed at `grabMs`.
+void Accept(int file, uint32_t tickTime, uint32_t grabMs)
+{
+    SlideShowCopy(glGamenSUglBufDC[1].memDC);
     const int cap = glCapSlot, prev = glPrevSlot;
-    glSlotWaveBytes[cap] = glFileWaveBytes[file] + WaveRunBytes(timeGetTime());
+    glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);
 
     FSFMBitmapDC& surface = glGamenSUglBufDC[1];
@@ -165,7 +215,9 @@ void GrabLoop(int file, uint32_t tickTime)
         if (surface.memDC == nullptr || glGamenSUglBufDC[0].memDC == nullptr || glJunbiChuuFlag) {
             return;
         }
+        const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
+        const uint32_t grabMs = grabStart + (timeGetTime() - grabStart) / 2;
         int prev = glCapSlot - 1;
         if (prev == -1) {
             prev = glBufBMPSuuMinus1;
@@ -191,7 +243,7 @@ void GrabLoop(int file, uint32_t tickTime)
             Sleep(kRetryWaitMs);
             continue;
         }
-        Accept(file, tickTime);
+        Accept(file, tickTime, grabMs);
         return;
     }
 }
@@ -223,6 +275,7 @@ void CALLBACK CaptureTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
         glTickInside = 0;
         return;
     }
+    WavePosFollow();
     const int file = glFileNum;
     const bool first = glFileCapFrames[file] == 0;
     if (glCapSleepMs > 0) {

@@ -24,8 +24,11 @@
 #include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
+#include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 #include "recorder/save_folder.h"
 #include "recorder/scene_still.h"
 
@@ -194,6 +197,8 @@ void Deliver(int i, bool withSound, bool* baseMade)
         *baseMade = true;
     }
     const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
+    RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
         char video[MAX_PATH];
         VideoPath(video, i);
@@ -201,7 +206,6 @@ void Deliver(int i, bool withSound, bool* baseMade)
         return;
     }
     const bool wavWanted = !glOnseiFileIranaiFlag;
-    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
     char audio[MAX_PATH];
     AudioPath(audio, i);
     bool wavDelivered = false;
@@ -281,6 +285,11 @@ DWORD WINAPI FinaliseThread(LPVOID)
         }
     }
     DiskReserveFree();
+    if (glCancelFlag) {
+        RecRecordEnd();  // a cancelled recording is not recovered either
+    } else {
+        RecRecordCounts(last);
+    }
     const bool withSound = glOtoNashiFlag == 0;
     if (glOldBgBrush != nullptr) {
         SetClassLongPtrA(glhMainWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(glOldBgBrush));
@@ -303,6 +312,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
                 Status(text);
             }
             Deliver(i, withSound, &baseMade);
+            RecRecordDelivered(i);
             PartsSoundPlay("\\お.wav");
         }
     }
@@ -319,6 +329,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
             BufDeleteByFSFM(&glWaveBuf[n]);
         }
     }
+    RecRecordEnd();
 
     // Stills only of a recording that was delivered under a name made now:
     // not when the recorder ends, not for a cancelled recording (nothing of
@@ -335,6 +346,9 @@ DWORD WINAPI FinaliseThread(LPVOID)
         if (last >= 1 && glCancelFlag == 0) {
             PartsSoundPlay("\\トゥーン2.wav");
         }
+        if (last >= 1) {
+            SlideShowGoOn(true);
+        }
     }
 
     glTeishiFlag = 0;
@@ -346,6 +360,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     glBusyFace = 0;
     glFileNum = 0;
     glFlushState = 0;
+    glPetitMakimodoshiFlag = 0;
     for (auto& c : glFileClosed) {
         c = 0;
     }

@@ -18,6 +18,7 @@
 #include "recorder/disk_reserve.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 
 namespace {
 
@@ -122,8 +123,11 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
             FlushEndSet(RingSlotAdd(batchStart, bs.size, bmpSuu), bmpSuu, glFileWaveBytes[file], glTiming.bytesPerMs,
                         glSlotWaveBytes, glSlotMs);
         }
-        const BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
+        BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
+        in.flush = flush ? 1 : 0;
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
+        // The sound recorded by now covers every frame of this batch.
+        RecRecordBatch(file);
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {

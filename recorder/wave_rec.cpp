@@ -16,6 +16,16 @@ namespace {
 
 // A run without a device: its start and how much the buffer can still take.
 std::atomic<uint8_t> glWaveNashiRunFlag{0};
+// Every run, with or without a device: when it started (the start time is
+// stored before the serial changes).
+std::atomic<uint32_t> glWaveRunSerial{0};
+std::atomic<uint32_t> glWaveRunStartMs{0};
+
+void RunStartNote()
+{
+    glWaveRunStartMs = timeGetTime();
+    glWaveRunSerial += 1;
+}
 std::atomic<uint32_t> glWaveNashiStartMs{0};
 std::atomic<uint32_t> glWaveNashiCapacity{0};
 
@@ -45,6 +55,7 @@ void NashiRunStart(uint32_t capacity)
     glWaveNashiStartMs = timeGetTime();
     glWaveNashiCapacity = capacity;
     glWaveNashiRunFlag = 1;
+    RunStartNote();
 }
 
 // The run's bytes are frozen in the header, as a closed device leaves them.
@@ -131,6 +142,7 @@ void WaveRec(int n, uint8_t* buffer, uint32_t length)
     WaveInErrShow(waveInPrepareHeader(glWaveIn, &glWaveHdr, kHdrBytes), "waveInPrepareHeader");
     if (!StopOrFinalisationPending()) {
         WaveInErrShow(waveInAddBuffer(glWaveIn, &glWaveHdr, kHdrBytes), "waveInAddBuffer");
+        RunStartNote();
         WaveInErrShow(waveInStart(glWaveIn), "waveInStart");
         glRokuonChuuFlag = 1;
     }
@@ -189,6 +201,7 @@ void WaveSaikai(int n)
     glWaveIn = in;
     WaveInErrShow(waveInPrepareHeader(glWaveIn, &glWaveHdr, kHdrBytes), "waveInPrepareHeader");
     WaveInErrShow(waveInAddBuffer(glWaveIn, &glWaveHdr, kHdrBytes), "waveInAddBuffer");
+    RunStartNote();
     WaveInErrShow(waveInStart(glWaveIn), "waveInStart");
 }
 
@@ -199,6 +212,21 @@ uint32_t WaveRunBytes(uint32_t nowMs)
                                   glWaveNashiCapacity);
     }
     return HdrBytesRead();
+}
+
+uint32_t WaveRunSerial()
+{
+    return glWaveRunSerial;
+}
+
+uint32_t WaveRunStartMs()
+{
+    return glWaveRunStartMs;
+}
+
+bool WaveRunSilent()
+{
+    return glWaveNashiRunFlag != 0;
 }
 
 void WaveRunBytesTake(int n)

@@ -33,9 +33,15 @@ void WaveSaikai(int n);
 void WaveStop();
 
 // Bytes of the current run at time `nowMs` (timeGetTime): what the device
-// recorded, or without a device as many as the elapsed time gives. The
-// capture tick adds this to glFileWaveBytes[file] for its sound clock.
+// recorded, or without a device as many as the elapsed time gives.
 uint32_t WaveRunBytes(uint32_t nowMs);
+// The current run: a number that changes at every start or resume of the
+// sound, the tick time at which it was started, and whether its bytes come
+// from the time (no device). The capture tick follows the run's sound
+// position from these.
+uint32_t WaveRunSerial();
+uint32_t WaveRunStartMs();
+bool WaveRunSilent();
 // After a stop: glFileWaveBytes[n] += the run's bytes, and the run starts
 // again at 0.
 void WaveRunBytesTake(int n);

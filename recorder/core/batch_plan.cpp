@@ -1,5 +1,7 @@
 #include "recorder/core/batch_plan.h"
 
+#include <cmath>
+
 BatchSize BatchSizeCal(int32_t pending, bool flush, int32_t fps, int32_t bmpSuu)
 {
     BatchSize bs{0, 0};
@@ -28,6 +30,13 @@ int32_t BatchTargetCal(uint32_t endWaveBytes, int32_t written, const CaptureTimi
     const double soundMs = static_cast<double>(endWaveBytes) / t.bytesPerMs;
     const double videoMs = static_cast<double>(written) * t.frameMs;
     return static_cast<int32_t>((soundMs - videoMs) / t.frameMs);
+}
+
+int32_t BatchTargetNearCal(uint32_t endWaveBytes, int32_t written, const CaptureTiming& t)
+{
+    const double soundMs = static_cast<double>(endWaveBytes) / t.bytesPerMs;
+    const double videoMs = static_cast<double>(written) * t.frameMs;
+    return static_cast<int32_t>(std::floor((soundMs - videoMs) / t.frameMs + 0.5));
 }
 
 int32_t CopiesOf(uint32_t slotMs, float frameMs)
@@ -87,6 +96,49 @@ void BatchCorrect(const int32_t* change, int32_t size, int32_t target, int32_t* 
     }
 }
 
+void BatchPlace(const BatchInput& in, int32_t written, const CaptureTiming& t, BatchPlan* plan)
+{
+    const int32_t b = in.size;
+    if (b <= 0 || plan->sum <= 0) {
+        return;
+    }
+    double grabbed[kRingSlotMax];
+    double latest = 0.0;
+    for (int32_t s = 0; s < b; ++s) {
+        plan->copies[s] = 0;
+        // A count that went back (a device reset mid-chunk) is taken as
+        // the same moment as the picture before.
+        const double ms = static_cast<double>(in.waveBytes[s]) / t.bytesPerMs;
+        latest = s == 0 || ms > latest ? ms : latest;
+        grabbed[s] = latest;
+    }
+    const double half = t.frameMs / 2.0;
+    int32_t shown = 0;
+    int32_t next = 0;  // first picture not yet passed by the frames' moments
+    for (int32_t j = 0; j < plan->sum; ++j) {
+        const double moment = (static_cast<double>(written) + j) * t.frameMs;
+        while (next < b && grabbed[next] <= moment - half) {
+            ++next;
+        }
+        int32_t chosen = next > 0 ? next - 1 : 0;
+        int32_t best = -1;
+        for (; next < b && grabbed[next] <= moment + half; ++next) {
+            const bool nearer = best >= 0 && std::fabs(grabbed[next] - moment) < std::fabs(grabbed[best] - moment);
+            if (best < 0 || in.change[next] > in.change[best] || (in.change[next] == in.change[best] && nearer)) {
+                best = next;
+            }
+        }
+        if (best >= 0) {
+            chosen = best;
+        }
+        if (chosen < shown) {
+            chosen = shown;
+        }
+        plan->copies[chosen] += 1;
+        shown = chosen;
+    }
+}
+
 BatchPlan BatchPlanMake(const BatchInput& in, int32_t written, const CaptureTiming& t, bool otozureSmooth)
 {
     BatchPlan plan{};
@@ -94,7 +146,9 @@ BatchPlan BatchPlanMake(const BatchInput& in, int32_t written, const CaptureTimi
     plan.size = in.size;
     plan.beyond = in.beyond;
     plan.endSlot = in.endSlot;
-    plan.target = BatchTargetCal(in.endWaveBytes, written, t);
+    // The file's last batch ends with the sound, which the finalisation
+    // cuts to the video's length: the video must not run past it.
+    plan.target = in.flush ? BatchTargetCal(in.endWaveBytes, written, t) : BatchTargetNearCal(in.endWaveBytes, written, t);
     plan.sum = 0;
     for (int32_t i = 0; i < in.size; ++i) {
         plan.copies[i] = CopiesOf(in.slotMs[i], t.frameMs);
@@ -105,5 +159,6 @@ BatchPlan BatchPlanMake(const BatchInput& in, int32_t written, const CaptureTimi
         return plan;
     }
     BatchCorrect(in.change, in.size, plan.target, plan.copies, &plan.sum);
+    BatchPlace(in, written, t, &plan);
     return plan;
 }

@@ -33,6 +33,8 @@ struct BatchInput {
     int32_t beyond;
     int32_t endSlot;            // e: the slot after the batch
     uint32_t endWaveBytes;      // glSlotWaveBytes[e]
+    uint8_t flush;              // the file's last batch: the sound has stopped
+    uint32_t waveBytes[kRingSlotMax];  // glSlotWaveBytes: where in the sound each picture was grabbed
     uint32_t slotMs[kRingSlotMax];
     int32_t change[kRingSlotMax];
 };
@@ -49,6 +51,7 @@ BatchInput BatchGather(int32_t start, BatchSize bs, int32_t bmpSuu, const WaveBy
     in.beyond = bs.beyond;
     for (int32_t i = 0; i < in.size; ++i) {
         const int32_t s = RingSlotAdd(start, i, bmpSuu);
+        in.waveBytes[i] = waveBytes[s];
         in.slotMs[i] = slotMs[s];
         in.change[i] = change[s];
     }
@@ -71,6 +74,13 @@ void FlushEndSet(int32_t endSlot, int32_t bmpSuu, uint32_t fileWaveBytes, float 
 // T: frames the video of the file needs, after `written` frames, so that
 // its length reaches the sound time `endWaveBytes`.
 int32_t BatchTargetCal(uint32_t endWaveBytes, int32_t written, const CaptureTiming& t);
+// T of a batch within the file: the frames whose moments lie nearer to the
+// batch's pictures than to the picture after the batch (grabbed at
+// `endWaveBytes`), so that the next batch starts with a frame that picture
+// can fill. The video then ends each batch within half a frame of the
+// sound instead of up to a frame short, which would show the next batch's
+// first picture a frame early.
+int32_t BatchTargetNearCal(uint32_t endWaveBytes, int32_t written, const CaptureTiming& t);
 
 // c of a picture that stayed `slotMs` on screen: once, or as many frame
 // periods as it stayed when that is 3 or more (a stall).
@@ -93,6 +103,17 @@ struct BatchPlan {
     int32_t copies[kRingSlotMax];
 };
 
-// The whole plan of a batch. With "音ズレなめらかモード" (`otozureSmooth`)
-// the copies stay as the durations give them.
+// Places the plan's `plan->sum` frames on the batch's pictures by time, so
+// that every picture is shown at its moment of the sound: output frame j of
+// the batch stands for the moment (written + j) × one frame; it shows, of
+// the pictures grabbed within half a frame of that moment, the one that
+// changed most (so the least changed are the ones dropped), and when none
+// was grabbed that close, the picture still on screen then (the latest one
+// grabbed before it: a stall is repeated). Frames after the last picture's
+// moment repeat it; pictures never go back.
+void BatchPlace(const BatchInput& in, int32_t written, const CaptureTiming& t, BatchPlan* plan);
+
+// The whole plan of a batch: the copies by the durations, corrected to the
+// frames the sound needs, then placed by time. With "音ズレなめらかモード"
+// (`otozureSmooth`) the copies stay as the durations give them.
 BatchPlan BatchPlanMake(const BatchInput& in, int32_t written, const CaptureTiming& t, bool otozureSmooth);

@@ -1,10 +1,12 @@
 // A recording run in simulated time through the real planning, the real
 // screen codec and the real AVI writer: a capture tick every 16 ms with
-// jitter and stalls, a sound device that starts late, reports in chunks and
-// runs slightly fast, a writer that outputs batches at a given cost per
-// frame and sometimes falls behind. Every file must end with as many frames
-// as its sound lasts, the ring must never overwrite a picture before it is
-// written, and memory must not grow from one file to the next.
+// jitter and stalls, a sound device that starts delivering late, delivers in
+// chunks and runs on a clock of its own, a writer that outputs batches at a
+// given cost per frame and sometimes falls behind. Every file must end with
+// as many frames as its sound lasts, every output frame must show the
+// picture grabbed at its moment of the sound (lip sync, from the first frame
+// on), the ring must never overwrite a picture before it is written, and
+// memory must not grow from one file to the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +40,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "recorder/core/ring_size.h"
 #include "recorder/core/smooth_blend.h"
 #include "recorder/core/sound_clock.h"
+#include "recorder/core/wave_position.h"
+#include "recorder/core/wave_silent_bytes.h"
 #include "recorder/core/writer_pace.h"
 #include "tests/unit/avi/test_files.h"
 
@@ -65,6 +69,12 @@ struct SimConfig {
     uint32_t pauseAtMs;       // 0: no pause
     uint32_t pauseMs;
     int32_t ring;             // 0: the ring of the frame size
+    double deviceRate;        // the device's clock against the tick's (1.0005: 0.05 % fast)
+    int32_t chunkMs;          // 0: each run delivers in chunks of 10 to 500 ms, drawn per run
+    int32_t startLatencyMs;   // 0: each run delivers nothing for 0.2 to 1 s, drawn per run
+    int32_t frameCostMs;      // the writer's usual cost of a frame (2: light load, 12: heavy)
+    uint32_t splitEveryMs;    // 0: only the 30-minute split; otherwise a split by hand this often
+    uint32_t seed;
 };
 
 // The screen: a picture whose content changes at a rate that varies over
@@ -109,44 +119,74 @@ class Screen {
     bool drawn_ = false;
 };
 
-// A wave-in device: nothing for half a second after opening, then the bytes
-// of its own clock (slightly fast against the tick's), reported in 10 ms
-// chunks, each report up to 15 ms late.
+// A wave-in device: from the moment it is started it samples the sound on
+// a clock of its own (slightly off the tick's); it delivers nothing for a
+// start latency (0.2 to 1 s), then the sound in chunks of 10 to 500 ms, each
+// counted a little after it was completed (jitter up to 15 ms). A reset
+// delivers everything sampled so far.
 class SoundDevice {
  public:
-    explicit SoundDevice(uint32_t seed) : rng_(seed) {}
+    SoundDevice(uint32_t seed, double rate, int32_t chunkMs, int32_t startLatencyMs)
+        : rng_(seed), rate_(rate), chunkMs_(chunkMs), startLatencyMs_(startLatencyMs)
+    {
+    }
 
     void Open(uint32_t nowMs)
     {
         open_ = true;
         openMs_ = nowMs;
         reported_ = 0;
+        chunk_ = chunkMs_ ? chunkMs_ : std::uniform_int_distribution<int>(10, 500)(rng_);
+        latency_ = startLatencyMs_ ? startLatencyMs_ : std::uniform_int_distribution<int>(200, 1000)(rng_);
     }
-    void Close() { open_ = false; }
+    void Close(uint32_t nowMs)
+    {
+        if (open_) reported_ = std::max(reported_, uint32_t(Frames(double(nowMs) - openMs_) * 4));
+        open_ = false;
+    }
+
+    // Sample frames of the sound sampled in `ms` since the start.
+    int64_t Frames(double ms) const { return ms <= 0 ? 0 : int64_t(ms * 44.1 * rate_); }
+    // Where the run's sound stands at `ms`, in bytes (fractional: the truth).
+    double PositionAt(double ms) const { return ms <= openMs_ ? 0.0 : (ms - openMs_) * 44.1 * rate_ * 4; }
 
     uint32_t BytesRecorded(uint32_t nowMs)
     {
         if (!open_) return reported_;
-        const int64_t lag = std::uniform_int_distribution<int>(0, 15)(rng_);
-        const int64_t ms = int64_t(nowMs) - openMs_ - 500 - lag;
-        if (ms > 0) {
-            const int64_t frames = int64_t(double(ms) * 44.1 * 1.0002) / 441 * 441;
-            reported_ = std::max<uint32_t>(reported_, uint32_t(frames * 4));
-        }
+        const int64_t since = int64_t(nowMs) - openMs_;
+        if (since < latency_) return reported_;
+        const int64_t lag = std::uniform_int_distribution<int>(1, 15)(rng_);
+        const int64_t chunks = (since - lag) / chunk_;
+        if (chunks > 0) reported_ = std::max<uint32_t>(reported_, uint32_t(Frames(double(chunks * chunk_)) * 4));
         return reported_;
     }
+    int32_t Chunk() const { return chunk_; }
+    int32_t Latency() const { return latency_; }
 
  private:
     std::mt19937 rng_;
+    double rate_;
+    int32_t chunkMs_, startLatencyMs_;
     bool open_ = false;
     uint32_t openMs_ = 0;
     uint32_t reported_ = 0;
+    int32_t chunk_ = 10, latency_ = 0;
 };
 
 struct FileResult {
     std::string path;
     int32_t written = 0;
     uint32_t waveBytes = 0;
+    // Lip sync: the largest distance between an output frame's moment of the
+    // sound and the grab of the picture it shows, unless that picture was
+    // the one on screen at that moment (the latest grabbed before it, as in
+    // a stall); the frame where it is and the signed offset there.
+    double worstOffMs = 0;
+    int32_t worstFrame = -1;
+    double worstOffsetMs = 0;
+    double firstSecondWorstMs = 0;
+    // How far the device's delivered count lagged the sound at the grabs.
+    double deliveredLagMs = 0;
 };
 
 class RecordingSim {
@@ -162,10 +202,14 @@ class RecordingSim {
           slotMs_(kRingSlotMax),
           slotChange_(kRingSlotMax),
           table_(kBlendTableBytes),
-          device_(12345),
-          rng_(777)
+          device_(config.seed, config.deviceRate, config.chunkMs, config.startLatencyMs),
+          rng_(config.seed + 777)
     {
         BlendTableFill(table_.data());
+        // Room for a file of 30 minutes, so that the checks do not make the
+        // heap grow within a file.
+        grabMs_.reserve(150000);
+        shownMs_.reserve(60000);
         clock_ = SoundClockMake(config.silent, 44100, 2);
     }
 
@@ -201,6 +245,7 @@ class RecordingSim {
             } else {
                 writerNext = WriterStep(writerNext, paused, false);
             }
+            if (config_.splitEveryMs && now >= fileStartMs_ + config_.splitEveryMs) splitDue_ = true;
             if (splitDue_) {
                 Split(now);
                 nextTick = std::max(nextTick, now + 100);  // the split's own waits
@@ -219,7 +264,6 @@ class RecordingSim {
     const std::vector<size_t>& HeapInFile() const { return heapInFile_; }
     int32_t Ring() const { return ring_; }
     int64_t Grabs() const { return grabs_; }
-    double MaxSyncMs() const { return maxSyncMs_; }
 
  private:
     uint32_t RunBytes(uint32_t now) { return SoundClockRunBytes(clock_, device_.BytesRecorded(now), now); }
@@ -228,12 +272,47 @@ class RecordingSim {
     {
         if (!config_.silent) device_.Open(now);
         SoundClockRunStart(&clock_, now, 328104000u - fileWaveBytes_);
+        WavePosStart(&pos_, now, t_.bytesPerMs, 4);
+        runStartMs_ = now;
+        runCapacity_ = 328104000u - fileWaveBytes_;
     }
     void StopSound(uint32_t now)
     {
+        device_.Close(now);  // the reset delivers everything sampled
         fileWaveBytes_ += RunBytes(now);
-        device_.Close();
         SoundClockRunStart(&clock_, now, 0);
+    }
+
+    // Where the instant `ms` truly lies in the file's sound, in ms.
+    double TruthMs(uint32_t ms) const
+    {
+        const double run = config_.silent ? double(WaveSilentRunBytes(ms - runStartMs_, 44100, 4, runCapacity_))
+                                          : device_.PositionAt(ms);
+        return (fileWaveBytes_ + run) / t_.bytesPerMs;
+    }
+    // What the tick stamps a picture grabbed at `ms` with.
+    uint32_t StampAt(uint32_t ms)
+    {
+        return fileWaveBytes_ + (config_.silent ? RunBytes(ms) : WavePosStamp(&pos_, ms));
+    }
+
+    // Lip sync of the file just completed: output frame i stands for the
+    // moment i × one frame of the file's sound and must show a picture
+    // grabbed within one frame of it, or the picture that was on screen then.
+    void LipSyncCheck(FileResult* r)
+    {
+        for (size_t i = 0; i < shownMs_.size(); ++i) {
+            const double target = double(i) * t_.frameMs;
+            auto it = std::upper_bound(grabMs_.begin(), grabMs_.end(), target);
+            const bool onScreen = it != grabMs_.begin() && *(it - 1) == shownMs_[i];
+            const double off = onScreen ? 0.0 : std::fabs(shownMs_[i] - target);
+            if (off > r->worstOffMs || r->worstFrame < 0) {
+                r->worstOffMs = off;
+                r->worstFrame = int32_t(i);
+                r->worstOffsetMs = shownMs_[i] - target;
+            }
+            if (i < size_t(t_.fps)) r->firstSecondWorstMs = std::max(r->firstSecondWorstMs, off);
+        }
     }
 
     void OpenFile(int32_t n, uint32_t now)
@@ -269,6 +348,9 @@ class RecordingSim {
         noChangeRun_ = retryCount_ = 0;
         std::fill(slotWaveBytes_.begin(), slotWaveBytes_.end(), 0);
         std::fill(slotMs_.begin(), slotMs_.end(), 0);
+        grabMs_.clear();
+        shownMs_.clear();
+        deliveredLagMs_ = 0;
         threshold_ = TamattaJoukenCal(ring_, t_, false);
         capSleepMs_ = 0;
         busyFace_ = 0;
@@ -287,6 +369,8 @@ class RecordingSim {
         while (outputting_ || pending_ > 0) w = WriterStep(w, false, true);
         files_.back().written = written_;
         files_.back().waveBytes = fileWaveBytes_;
+        files_.back().deliveredLagMs = deliveredLagMs_;
+        LipSyncCheck(&files_.back());
         stream_.reset();
         ASSERT_TRUE(avi_->Close());
         avi_.reset();
@@ -314,6 +398,7 @@ class RecordingSim {
             return now;
         }
         const uint32_t tickTime = now;
+        if (!config_.silent) WavePosObserve(&pos_, now, device_.BytesRecorded(now));
         if (!FrameDue(tickTime, lastFrameTime_, capFrames_ == 0, t_)) return now;
         uint32_t grab = now + uint32_t(capSleepMs_);
         while (true) {
@@ -326,13 +411,18 @@ class RecordingSim {
             slotChange_[capSlot_] = change;
             const GrabVerdict v = GrabJudge(change, capFrames_, false, &noChangeRun_, &retryCount_);
             if (v == GrabVerdict::kAccept) {
-                const uint32_t bytes = fileWaveBytes_ + RunBytes(grab);
+                const uint32_t bytes = StampAt(grab);
                 slotWaveBytes_[capSlot_] = bytes;
                 slotMs_[prev] = SlotMsCal(bytes, slotWaveBytes_[prev], t_.bytesPerMs);
+                const double truth = TruthMs(grab);
+                const uint32_t delivered = fileWaveBytes_ + RunBytes(grab);
+                slotTruthMs_[capSlot_] = truth;
+                grabMs_.push_back(truth);
+                deliveredLagMs_ = std::max(deliveredLagMs_, truth - delivered / t_.bytesPerMs);
                 capSlot_ = RingSlotAdd(capSlot_, 1, ring_);
                 ++capFrames_;
                 ++pending_;
-                if (SoundSplitDue(SoundMsCal(bytes, t_.bytesPerMs))) splitDue_ = true;
+                if (SoundSplitDue(SoundMsCal(delivered, t_.bytesPerMs))) splitDue_ = true;
                 lastFrameTime_ = tickTime;
                 break;
             }
@@ -348,10 +438,11 @@ class RecordingSim {
         return grab;
     }
 
-    // Cost of compressing and writing one frame: usually 2 ms, for 20 s of
+    // Cost of compressing and writing one frame: usually 2 ms (light load)
+    // or 12 ms (heavy), for 20 s of
     // every 10 minutes 25 ms (a heavy moment of the machine), so the writer
     // falls behind and the pacing has to work.
-    uint32_t FrameCostMs(uint32_t now) const { return now % 600000 < 20000 ? 25 : 2; }
+    uint32_t FrameCostMs(uint32_t now) const { return now % 600000 < 20000 ? 25 : uint32_t(config_.frameCostMs); }
 
     // One step of the writer at `now`: plans a batch or outputs one copy.
     // Returns the time of its next step.
@@ -363,7 +454,8 @@ class RecordingSim {
             const BatchSize bs = BatchSizeCal(pending_, flush, t_.fps, ring_);
             const int32_t e = RingSlotAdd(batchStart_, bs.size, ring_);
             if (flush) FlushEndSet(e, ring_, fileWaveBytes_, t_.bytesPerMs, slotWaveBytes_, slotMs_);
-            const BatchInput in = BatchGather(batchStart_, bs, ring_, slotWaveBytes_, slotMs_, slotChange_);
+            BatchInput in = BatchGather(batchStart_, bs, ring_, slotWaveBytes_, slotMs_, slotChange_);
+            in.flush = flush ? 1 : 0;
             plan_ = BatchPlanMake(in, written_, t_, false);
             // Where the video stands against the sound once the batch is out.
             const double soundFrames = double(in.endWaveBytes) / t_.bytesPerMs / t_.frameMs;
@@ -389,13 +481,7 @@ class RecordingSim {
                     BlendSparse(slots_[slot].data(), slots_[RingSlotAdd(slot, 1, ring_)].data(), layout_,
                                 table_.data());
                 }
-                if (copyIndex_ == 0) {
-                    // Lip sync: where the frame is shown against when its
-                    // picture appeared, by the sound clock.
-                    const double shownMs = double(written_) * t_.frameMs;
-                    const double capturedMs = double(slotWaveBytes_[slot]) / t_.bytesPerMs;
-                    if (capturedMs > 0) maxSyncMs_ = std::max(maxSyncMs_, std::fabs(shownMs - capturedMs));
-                }
+                shownMs_.push_back(slotTruthMs_[slot]);
                 int64_t bytes = 0;
                 const bool ok = stream_->Write(written_, slots_[slot].data(),
                                                KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
@@ -433,7 +519,14 @@ class RecordingSim {
     Screen screen_;
     SoundDevice device_;
     SoundClock clock_{};
+    WavePosClock pos_{};
+    uint32_t runStartMs_ = 0, runCapacity_ = 0;
     std::mt19937 rng_;
+    // The truth: where each slot's picture was grabbed in the file's sound,
+    // every accepted grab of the file and the picture of every output frame.
+    double slotTruthMs_[kRingSlotMax] = {};
+    std::vector<double> grabMs_, shownMs_;
+    double deliveredLagMs_ = 0;
 
     // Tick state.
     int32_t capSlot_ = 0;
@@ -462,7 +555,7 @@ class RecordingSim {
     std::vector<FileResult> files_;
     int32_t lapped_ = 0, skipped_ = 0, maxBusy_ = 0;
     int64_t grabs_ = 0;
-    double maxDrift_ = 0, maxSyncMs_ = 0;
+    double maxDrift_ = 0;
     std::vector<size_t> heapAtFileEnd_, heapInFile_;
     bool heapSampled_ = false;
 };
@@ -471,13 +564,14 @@ void PrintFigures(const RecordingSim& sim)
 {
     const CaptureTiming t = CaptureTimingCal(44100, 2);
     for (const FileResult& f : sim.Files()) {
-        std::printf("%s: %d frames = %.3f s of video, %.3f s of sound\n", f.path.c_str(), f.written,
-                    f.written * t.frameMs / 1000.0, f.waveBytes / t.bytesPerMs / 1000.0);
+        std::printf("%s: %d frames = %.3f s of video, %.3f s of sound; lip sync: at worst frame %d shows a picture "
+                    "grabbed %+.1f ms from its moment (first second: %.1f ms); the device's delivered count lagged "
+                    "the sound by up to %.0f ms\n",
+                    f.path.c_str(), f.written, f.written * t.frameMs / 1000.0, f.waveBytes / t.bytesPerMs / 1000.0,
+                    f.worstFrame, f.worstOffsetMs, f.firstSecondWorstMs, f.deliveredLagMs);
     }
-    std::printf("ring %d slots, %lld grabs, highest busy level %d, largest gap after a batch %.2f frames, "
-                "largest picture-to-sound offset %.1f ms\n",
-                sim.Ring(), static_cast<long long>(sim.Grabs()), sim.MaxBusy(), sim.MaxBatchDriftFrames(),
-                sim.MaxSyncMs());
+    std::printf("ring %d slots, %lld grabs, highest busy level %d, largest gap after a batch %.2f frames\n",
+                sim.Ring(), static_cast<long long>(sim.Grabs()), sim.MaxBusy(), sim.MaxBatchDriftFrames());
     for (size_t i = 0; i < sim.HeapAtFileEnd().size(); ++i) {
         std::printf("heap in use after file %zu: %zu bytes\n", i + 1, sim.HeapAtFileEnd()[i]);
     }
@@ -487,7 +581,9 @@ void PrintFigures(const RecordingSim& sim)
 }
 
 // Every file read back: as many frames as its sound lasts (within one
-// frame), a key frame every tenth frame from the first.
+// frame), a key frame every tenth frame from the first; and every output
+// frame, from the first on, shows a picture grabbed within one frame of its
+// moment of the sound (or the one on screen then).
 void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
 {
     const CaptureTiming t = CaptureTimingCal(44100, 2);
@@ -506,6 +602,8 @@ void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
         int32_t missingKeys = 0;
         for (int64_t n = 0; n < video->Length(); n += kKeyEvery) missingKeys += !video->IsKeyFrame(n);
         EXPECT_EQ(missingKeys, 0);
+        EXPECT_LE(f.worstOffMs, t.frameMs)
+            << "frame " << f.worstFrame << " shows a picture " << f.worstOffsetMs << " ms off its moment";
     }
 }
 
@@ -513,8 +611,9 @@ TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithS
 {
     vemtra::testing::TempDir dir;
     // An hour and two minutes: two full files of 30 minutes and the start
-    // of a third; a pause of 10 s in the second.
-    RecordingSim sim({62 * 60000u, false, 45 * 60000u, 10000u, 0}, dir.File(""));
+    // of a third; a pause of 10 s in the second. The device runs 0.05 %
+    // fast and every run draws its start latency and chunk size.
+    RecordingSim sim({62 * 60000u, false, 45 * 60000u, 10000u, 0, 1.0005, 0, 0, 2, 0, 12345}, dir.File(""));
     sim.Run();
     PrintFigures(sim);
     EXPECT_EQ(sim.Ring(), 199);
@@ -526,12 +625,8 @@ TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithS
     }
     EXPECT_EQ(sim.Lapped(), 0);
     EXPECT_EQ(sim.SkippedCopies(), 0);
-    // After every batch the video stands within a frame of the sound, and
-    // every picture is shown within a few frames of when it appeared (drops
-    // and repeats are spread over a batch, not placed at their moment; the
-    // largest offset is at the pause, where the device stops mid-chunk).
+    // After every batch the video stands within a frame of the sound.
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
-    EXPECT_LT(sim.MaxSyncMs(), 5 * 33.34);
     // The heavy moments made the writer busy, and it caught up.
     EXPECT_GE(sim.MaxBusy(), 3);
     // Memory: the same at the end of every file and at the same point within
@@ -544,18 +639,44 @@ TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithS
     EXPECT_LE(inFile[1], inFile[0] + 64 * 1024);
 }
 
+TEST(RecordingSimulation, EveryDeviceKeepsLipSyncFromTheFirstFrameOfEveryFile)
+{
+    // Short recordings split by hand every 20 s (the standby turned into
+    // file 1, then files 2, 3, ...), one paused: the extremes of start
+    // latency, chunk size and clock rate, under light and heavy writer load.
+    struct Case {
+        double rate;
+        int32_t chunkMs, latencyMs, costMs;
+    } const cases[] = {
+        {1.0005, 10, 200, 2},  {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12},
+        {0.9995, 10, 1000, 12}, {1.0, 120, 600, 12},   {1.00025, 0, 0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "rate " << k.rate << ", chunks " << k.chunkMs << " ms, start latency "
+                                        << k.latencyMs << " ms, " << k.costMs << " ms per frame");
+        vemtra::testing::TempDir dir;
+        RecordingSim sim({70000u, false, 45000u, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, 20000u,
+                          uint32_t(k.chunkMs * 7 + k.costMs)},
+                         dir.File(""));
+        sim.Run();
+        PrintFigures(sim);
+        CheckFiles(sim, 4);
+        EXPECT_EQ(sim.Lapped(), 0);
+        EXPECT_EQ(sim.SkippedCopies(), 0);
+    }
+}
+
 TEST(RecordingSimulation, WithoutSoundTheTickTimeKeepsTheLength)
 {
     vemtra::testing::TempDir dir;
     // Four minutes with a pause of 20 s: 3 min 40 s of video.
-    RecordingSim sim({4 * 60000u, true, 90000u, 20000u, 0}, dir.File(""));
+    RecordingSim sim({4 * 60000u, true, 90000u, 20000u, 0, 1.0, 0, 0, 2, 0, 1}, dir.File(""));
     sim.Run();
     PrintFigures(sim);
     CheckFiles(sim, 1);
     EXPECT_NEAR(sim.Files()[0].written / 30.0, 220.0, 0.2);
     EXPECT_EQ(sim.Lapped(), 0);
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
-    EXPECT_LT(sim.MaxSyncMs(), 4 * 33.34);
 }
 
 TEST(RecordingSimulation, TheShortRingOfLargeFramesKeepsVideoWithSound)
@@ -563,8 +684,8 @@ TEST(RecordingSimulation, TheShortRingOfLargeFramesKeepsVideoWithSound)
     vemtra::testing::TempDir dir;
     // The ring and threshold of a 1296 × 728 frame (50 slots, 15): batches
     // are often shorter than a second, and the writer's heavy moment fills
-    // the ring quickly.
-    RecordingSim sim({5 * 60000u, false, 0, 0, BmpSuuCal(1296, 728)}, dir.File(""));
+    // the ring quickly; the device runs 0.05 % slow in chunks of 500 ms.
+    RecordingSim sim({5 * 60000u, false, 0, 0, BmpSuuCal(1296, 728), 0.9995, 500, 1000, 2, 0, 99}, dir.File(""));
     sim.Run();
     PrintFigures(sim);
     EXPECT_EQ(sim.Ring(), 50);
@@ -572,7 +693,6 @@ TEST(RecordingSimulation, TheShortRingOfLargeFramesKeepsVideoWithSound)
     EXPECT_EQ(sim.Lapped(), 0);
     EXPECT_EQ(sim.SkippedCopies(), 0);
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
-    EXPECT_LT(sim.MaxSyncMs(), 4 * 33.34);
 }
 
 }  // namespace

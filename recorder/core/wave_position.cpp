@@ -1,0 +1,141 @@
+#include "recorder/core/wave_position.h"
+
+#include <cmath>
+
+namespace {
+
+double Residual(const WavePosClock& c, const WavePosPoint& p)
+{
+    return static_cast<double>(p.bytes) - c.rate * p.ms;
+}
+
+// Moves the window on to the bucket of `ms`, forgetting buckets older than
+// eight seconds.
+void BucketsAdvance(WavePosClock* c, int32_t ms)
+{
+    const int32_t no = ms / kWavePosBucketMs;
+    if (no <= c->bucketNo) {
+        return;
+    }
+    const int32_t from = no - c->bucketNo > kWavePosBuckets ? no - kWavePosBuckets + 1 : c->bucketNo + 1;
+    for (int32_t b = from; b <= no; ++b) {
+        c->bucket[b % kWavePosBuckets].used = 0;
+    }
+    c->bucketNo = no;
+}
+
+// The envelope point: the one of the last `buckets` buckets highest above
+// the rate line; null when nothing was delivered in that time.
+const WavePosPoint* EnvelopeTop(const WavePosClock& c, int32_t buckets)
+{
+    const WavePosPoint* top = nullptr;
+    for (const WavePosPoint& p : c.bucket) {
+        if (p.used && p.ms / kWavePosBucketMs > c.bucketNo - buckets &&
+            (top == nullptr || Residual(c, p) > Residual(c, *top))) {
+            top = &p;
+        }
+    }
+    return top;
+}
+
+void RateFollow(WavePosClock* c, const WavePosPoint& top, int32_t now)
+{
+    if (!c->ref.used) {
+        // Delivery has run for a whole window: the envelope is steady.
+        if (now - c->firstMs >= kWavePosBuckets * kWavePosBucketMs) {
+            c->ref = top;
+        }
+        return;
+    }
+    const int32_t span = top.ms - c->ref.ms;
+    if (span < kWavePosRateSpanMs) {
+        return;
+    }
+    double rate = (static_cast<double>(top.bytes) - c->ref.bytes) / span;
+    const double lo = c->nominal * (1.0 - kWavePosRateLimit), hi = c->nominal * (1.0 + kWavePosRateLimit);
+    rate = rate < lo ? lo : (rate > hi ? hi : rate);
+    // The line keeps its place now; only its slope changes.
+    c->lead += (c->rate - rate) * now;
+    c->rate = rate;
+}
+
+}  // namespace
+
+void WavePosStart(WavePosClock* clock, uint32_t startMs, float bytesPerMs, int32_t blockAlign)
+{
+    *clock = WavePosClock{};
+    clock->startMs = startMs;
+    clock->blockAlign = blockAlign > 0 ? static_cast<uint32_t>(blockAlign) : 1;
+    clock->nominal = bytesPerMs > 0.0f ? bytesPerMs : 1.0;
+    clock->rate = clock->nominal;
+}
+
+void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes)
+{
+    WavePosClock* c = clock;
+    int32_t now = static_cast<int32_t>(nowMs - c->startMs);
+    if (now < c->lastMs) {
+        now = c->lastMs;  // an observation from before the last one: no time went by
+    }
+    const int32_t dt = now - c->lastMs;
+    c->lastMs = now;
+    BucketsAdvance(c, now);
+    if (deliveredBytes > c->lastBytes) {
+        if (!c->delivering) {
+            c->delivering = 1;
+            c->firstMs = now;
+        }
+        WavePosPoint& slot = c->bucket[(now / kWavePosBucketMs) % kWavePosBuckets];
+        const WavePosPoint p{now, deliveredBytes, 1};
+        if (!slot.used || Residual(*c, p) > Residual(*c, slot)) {
+            slot = p;
+        }
+        c->lastBytes = deliveredBytes;
+        // Sound cannot be behind what was delivered: a new delivery above
+        // the line lifts it at once.
+        if (Residual(*c, p) > c->lead) {
+            c->lead = Residual(*c, p);
+        }
+    }
+    const WavePosPoint* top = EnvelopeTop(*c, kWavePosBuckets);
+    if (top == nullptr) {
+        return;  // nothing new for eight seconds: the line runs on as it is
+    }
+    const double band = kWavePosBandMs * c->nominal;
+    if (now - c->firstMs >= kWavePosSteadyMs) {
+        // Down by the recent envelope alone: a device that lost sound (an
+        // overrun on a busy machine) delivers less from then on, and the
+        // line must follow within seconds.
+        const WavePosPoint* recent = EnvelopeTop(*c, kWavePosDownBuckets);
+        const double low = recent != nullptr ? Residual(*c, *recent) : Residual(*c, *top);
+        if (low + band < c->lead) {
+            const double down = c->lead - kWavePosSlew * c->rate * dt;
+            c->lead = down > low + band ? down : low + band;
+        }
+    }
+    RateFollow(c, *top, now);
+}
+
+double WavePosAt(const WavePosClock& clock, uint32_t ms)
+{
+    int32_t t = static_cast<int32_t>(ms - clock.startMs);
+    if (t < 0) {
+        t = 0;
+    }
+    return clock.rate * t + clock.lead;
+}
+
+uint32_t WavePosStamp(WavePosClock* clock, uint32_t ms)
+{
+    const double at = WavePosAt(*clock, ms);
+    uint32_t bytes = 0;
+    if (at > 0.0) {
+        const double frames = std::floor(at / clock->blockAlign) * clock->blockAlign;
+        bytes = frames >= 4294967295.0 ? 0xFFFFFFFFu - 0xFFFFFFFFu % clock->blockAlign : static_cast<uint32_t>(frames);
+    }
+    if (bytes < clock->lastStamp) {
+        bytes = clock->lastStamp;
+    }
+    clock->lastStamp = bytes;
+    return bytes;
+}
