@@ -28,7 +28,9 @@
 #include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 #include "recorder/save_folder.h"
+#include "recorder/scene_still.h"
 
 namespace avi = vemtra::avi;
 
@@ -195,6 +197,8 @@ void Deliver(int i, bool withSound, bool* baseMade)
         *baseMade = true;
     }
     const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
+    RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
         char video[MAX_PATH];
         VideoPath(video, i);
@@ -202,7 +206,6 @@ void Deliver(int i, bool withSound, bool* baseMade)
         return;
     }
     const bool wavWanted = !glOnseiFileIranaiFlag;
-    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
     char audio[MAX_PATH];
     AudioPath(audio, i);
     bool wavDelivered = false;
@@ -282,6 +285,11 @@ DWORD WINAPI FinaliseThread(LPVOID)
         }
     }
     DiskReserveFree();
+    if (glCancelFlag) {
+        RecRecordEnd();  // a cancelled recording is not recovered either
+    } else {
+        RecRecordCounts(last);
+    }
     const bool withSound = glOtoNashiFlag == 0;
     if (glOldBgBrush != nullptr) {
         SetClassLongPtrA(glhMainWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(glOldBgBrush));
@@ -304,6 +312,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
                 Status(text);
             }
             Deliver(i, withSound, &baseMade);
+            RecRecordDelivered(i);
             PartsSoundPlay("\\お.wav");
         }
     }
@@ -319,6 +328,17 @@ DWORD WINAPI FinaliseThread(LPVOID)
         if (n >= 1) {
             BufDeleteByFSFM(&glWaveBuf[n]);
         }
+    }
+    RecRecordEnd();
+
+    // Stills only of a recording that was delivered under a name made now:
+    // not when the recorder ends, not for a cancelled recording (nothing of
+    // it is kept, and an older result's name would be wrong).
+    if (deliver && baseMade && !shuuryou) {
+        SceneStillsSave();
+    }
+    if (last >= 1) {
+        glSceneCount = 0;
     }
 
     if (!shuuryou) {

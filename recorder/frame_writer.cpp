@@ -18,6 +18,7 @@
 #include "recorder/disk_reserve.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
         in.flush = flush ? 1 : 0;
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
+        // The sound recorded by now covers every frame of this batch.
+        RecRecordBatch(file);
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {

@@ -22,6 +22,7 @@
 #include "recorder/petit_rewind.h"
 #include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/recording_record.h"
 
 DWORD WINAPI FinaliseThread(LPVOID);
 DWORD WINAPI WaitAnimationThread(LPVOID);
@@ -125,6 +126,7 @@ void SplitDo()
     if (!writeError) {
         DiskReserveMake();
     }
+    RecRecordFileOpen(next);
     WaveRec(next, glWaveBuf[next].view, glWaveBufBytes);
 
     glCapSlot = 0;
@@ -249,6 +251,15 @@ void RokugaStart()
     MenuStatesForRecording(1);
 
     glOverflowStop = 0;
+    {
+        // What the finalisation would take for the names, should the
+        // recording have to be recovered after a crash.
+        char folder[MAX_PATH] = {};
+        char typed[MAX_PATH] = {};
+        GetWindowTextA(MainItem(kIdSaveFolder), folder, sizeof folder);
+        GetWindowTextA(MainItem(kIdFileName), typed, sizeof typed);
+        RecRecordBegin(folder, typed);
+    }
     SplitDo();
 
     glFrameCount = 0;

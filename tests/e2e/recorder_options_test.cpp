@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "recorder_e2e.h"
-#include "xdnd_source.h"
+#include "x_drop.h"
 
 using namespace vemtra_e2e;
 
