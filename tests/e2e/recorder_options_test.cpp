@@ -420,11 +420,11 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
   std::cerr << "[e2e] silence recorded " << silence << " s, " << (top - pos + 2) << " pictures cut (" << cut
             << " s at 30 per second): video gap " << videoGap << " s, sound gap " << soundGap << " s\n";
   // The pause itself costs the sound what the device had not delivered yet
-  // when it was stopped (its latency, measured here 50 to 110 ms), so the
+  // when it was stopped (its latency, measured here 20 to 130 ms), so the
   // silence in the sound may be that much shorter; a cut at another place
   // would differ by tenths of a second or seconds.
   EXPECT_LE(soundGap, videoGap + 0.05) << "picture and sound cut at the same place";
-  EXPECT_GE(soundGap, videoGap - 0.15) << "picture and sound cut at the same place";
+  EXPECT_GE(soundGap, videoGap - 0.2) << "picture and sound cut at the same place";
   for (double gap : {videoGap, soundGap}) {
     EXPECT_GT(silence - gap, cut - 0.2) << "the rewound seconds are gone";
     EXPECT_LT(silence - gap, cut * 1.5) << "no more than the rewound seconds are gone";
