@@ -217,20 +217,10 @@ void Cut(HWND hwnd)
         SelectObject(surface.memDC, glCapSurfaceOwnBitmap);
         SelectObject(surface.memDC, glBufBMP[c.capSlot].hBmp);
     }
-    // The main window's preview shows the last picture kept.
-    const uint8_t* kept = SlotPixels(c.prevSlot);
+    // The main window's preview shows the capture surface: the chosen picture.
     FSFMBitmapDC& preview = glGamenSUglBufDC[0];
-    if (kept != nullptr && preview.memDC != nullptr) {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = glWriteWidth;
-        bi.bmiHeader.biHeight = glWriteHeight;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        StretchDIBits(preview.memDC, 0, 0, glScaledWidth, glScaledHeight, glOffsetX,
-                      glWriteHeight - glOffsetY - glScaledHeight, glScaledWidth, glScaledHeight, kept, &bi,
-                      DIB_RGB_COLORS, SRCCOPY);
+    if (surface.memDC != nullptr && preview.memDC != nullptr) {
+        BitBlt(preview.memDC, 0, 0, glScaledWidth, glScaledHeight, surface.memDC, glOffsetX, glOffsetY, SRCCOPY);
         GdiFlush();
         InvalidateRect(glhMainWnd, &glPreviewRect, FALSE);
     }

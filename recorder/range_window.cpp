@@ -20,6 +20,7 @@
 #include "recorder/recorder_settings.h"
 #include "recorder/recording_control.h"
 #include "recorder/scale_window.h"
+#include "recorder/slideshow_panel.h"
 
 std::atomic<int32_t> glHanniLeft{0}, glHanniTop{0}, glHanniRight{720}, glHanniBottom{480};
 std::atomic<int32_t> glRecWidth{720}, glRecHeight{480};
@@ -365,6 +366,7 @@ LRESULT CALLBACK HanniWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOVE:
         InvalidateRect(hwnd, nullptr, FALSE);
+        SlideShowFollowRange();
         return 0;
     case WM_TIMER:
         if (wParam == kBlinkTimer) {

@@ -477,6 +477,15 @@ void SlideShowAutoCommand()
     glSSJidouFlag = SendMessageA(MainItem(kIdSSAuto), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
+void SlideShowFollowRange()
+{
+    HWND panel = glhSlideShowWnd;
+    if (panel != nullptr && glSSTsukeFlag) {
+        SetWindowPos(panel, nullptr, glHanniRight + 12, glHanniTop - glBorderY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void SlideShowHold(bool hide)
 {
     if (glhSlideShowWnd != nullptr && glSSTsukeFlag) {

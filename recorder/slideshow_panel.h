@@ -18,6 +18,8 @@ LRESULT CALLBACK SlideShowWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 void SlideShowAttachCommand();
 // "スライドショー自動"
 void SlideShowAutoCommand();
+// While attached, the panel stays beside the capture range when it moves.
+void SlideShowFollowRange();
 // While attached, a split or the finalisation holds the panel (its timer
 // stops; `hide` hides it too) and lets it go on afterwards (`show` shows
 // it again). Safe from any thread: the panel does it on its own thread.

@@ -1,6 +1,7 @@
 // Commands that find windows and read or operate their controls.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,63 @@ std::string StripAmpersand(const std::string& text) {
   return out;
 }
 
+// A window of the driver's own with a menu bar built from (level, text)
+// pairs, on a thread of its own that keeps it painted: the reference a
+// program's menu bar is compared with as a picture, since Wine lets no
+// process read another's menus.
+struct MenuWindowSpec {
+  std::wstring title;
+  int x, y, w, h;
+  std::vector<std::pair<int, std::wstring>> items;
+  HWND hwnd = nullptr;
+  HANDLE ready = nullptr;
+};
+
+DWORD WINAPI MenuWindowThread(void* param) {
+  MenuWindowSpec* spec = static_cast<MenuWindowSpec*>(param);
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"VemtraMenuReference";
+    RegisterClassW(&wc);
+    registered = true;
+  }
+  HMENU bar = CreateMenu();
+  HMENU popup = nullptr;
+  UINT id = 1;
+  for (const auto& [level, text] : spec->items) {
+    if (level == 0) {
+      popup = nullptr;
+      AppendMenuW(bar, MF_STRING, id++, text.c_str());
+    } else {
+      if (popup == nullptr) {
+        // the bar item just added becomes a popup
+        int last = GetMenuItemCount(bar) - 1;
+        wchar_t title[512] = {};
+        GetMenuStringW(bar, last, title, 511, MF_BYPOSITION);
+        DeleteMenu(bar, last, MF_BYPOSITION);
+        popup = CreatePopupMenu();
+        AppendMenuW(bar, MF_POPUP, (UINT_PTR)popup, title);
+      }
+      AppendMenuW(popup, MF_STRING, id++, text.c_str());
+    }
+  }
+  spec->hwnd = CreateWindowExW(WS_EX_TOPMOST, L"VemtraMenuReference", spec->title.c_str(),
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, spec->x, spec->y, spec->w, spec->h, nullptr, bar,
+                               GetModuleHandleW(nullptr), nullptr);
+  SetEvent(spec->ready);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void AddWindowCommands(std::map<std::string, Command>& t) {
@@ -164,6 +222,12 @@ void AddWindowCommands(std::map<std::string, Command>& t) {
     SendMessageTimeoutW(w, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &checked);
     return Fields{IsWindowEnabled(w) ? "1" : "0", IsWindowVisible(w) ? "1" : "0", std::to_string(checked)};
   };
+  // style hwnd id -> style exstyle (GWL_STYLE and GWL_EXSTYLE, decimal)
+  t["style"] = [](const Fields& a) {
+    HWND w = Target(a, 1, HwndArg(a, 0));
+    return Fields{std::to_string((unsigned long)GetWindowLongW(w, GWL_STYLE)),
+                  std::to_string((unsigned long)GetWindowLongW(w, GWL_EXSTYLE))};
+  };
   // set_text hwnd id text: WM_SETTEXT (an edit then holds exactly that text)
   t["set_text"] = [](const Fields& a) {
     HWND w = Target(a, 1, HwndArg(a, 0));
@@ -191,6 +255,27 @@ void AddWindowCommands(std::map<std::string, Command>& t) {
     HWND ctrl = GetDlgItem(w, id);
     PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, notify), (LPARAM)ctrl);
     return Fields{};
+  };
+  // menu_window title x y w h {level text}... -> hwnd: a top-most window of
+  // the driver with that menu bar (level 0 a bar item, 1 an item of the
+  // popup of the bar item before it); WM_CLOSE ends it
+  t["menu_window"] = [](const Fields& a) {
+    auto* spec = new MenuWindowSpec;  // lives as long as the window's thread
+    spec->title = Wide(Arg(a, 0, "title"));
+    spec->x = (int)IntArg(a, 1, "x");
+    spec->y = (int)IntArg(a, 2, "y");
+    spec->w = (int)IntArg(a, 3, "w");
+    spec->h = (int)IntArg(a, 4, "h");
+    for (size_t i = 5; i + 1 < a.size(); i += 2) {
+      spec->items.emplace_back((int)IntArg(a, i, "level"), Wide(a[i + 1]));
+    }
+    spec->ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, MenuWindowThread, spec, 0, nullptr);
+    if (thread == nullptr) throw CommandError("cannot start the menu window's thread");
+    CloseHandle(thread);
+    WaitForSingleObject(spec->ready, 10000);
+    if (spec->hwnd == nullptr) throw CommandError("the menu window was not created");
+    return Fields{HwndText(spec->hwnd)};
   };
   // message_box pid timeout_ms [title] -> hwnd title text {button_id button_text}...
   // (dialogs are of class #32770 too: give the title when one may be open)

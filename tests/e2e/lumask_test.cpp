@@ -1,5 +1,7 @@
 // Lumask.exe under Wine, started in a product folder as the recorder starts
 // it: the quality file and the BMP in, the JPEG out.
+#include <iostream>
+
 #include "e2e_test.h"
 
 using namespace vemtra_e2e;
@@ -59,6 +61,8 @@ TEST_F(LumaskTest, QualityFromTheFileTakesEffectAndTheJpegIsUpright) {
     EXPECT_EQ(ff.exit_code, 0) << ff.output;
     sizes[n++] = static_cast<long>(ReadFile(Jpg()).size());
   }
+  std::cerr << "[e2e] Lumask, 321 x 201: quality 10 " << sizes[0] << " bytes, 90 " << sizes[1] << ", 100 " << sizes[2]
+            << "\n";
   EXPECT_LT(sizes[0] * 2, sizes[1]) << "quality 10: " << sizes[0] << " bytes, 90: " << sizes[1];
   EXPECT_LT(sizes[1], sizes[2]) << "90: " << sizes[1] << " bytes, 100: " << sizes[2];
   EXPECT_EQ(ReadFile(folder.file(kQuality)), "100") << "the inputs are left as they were";

@@ -15,11 +15,14 @@ namespace {
 
 constexpr char kReadme[] = "はじめにお読みください.txt";
 
-// Relative path → content of every file below `root`.
+// Relative path → content of every file below `root`, without the folders
+// the programs make when they run there.
 std::map<std::string, std::string> Listing(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = ReadFile(e.path().string());
+    const std::string rel = fs::relative(e.path(), root).generic_string();
+    if (rel.rfind("個人設定/", 0) == 0 || rel.rfind("ファイルマップフォルダ/", 0) == 0) continue;
+    if (e.is_regular_file()) files[rel] = ReadFile(e.path().string());
   }
   return files;
 }
@@ -63,22 +66,17 @@ TEST_F(PackageTest, TheZipIsReproducibleHoldsTheProductFolderAndRunsWhenUnpacked
     ASSERT_EQ(shipped.count(name), 1u) << name << " is missing from the zip";
     EXPECT_TRUE(shipped.at(name) == bytes) << name << " differs";
   }
-  EXPECT_EQ(product.count("Vemtra.exe") + product.count("Lumask.exe") + product.count("部品/Pixconv.exe"), 3u);
+  for (const char* program : {"Vemtra.exe", "Vemtra_Editor.exe", "Lumask.exe", "部品/Pixconv.exe"}) {
+    EXPECT_EQ(product.count(program), 1u) << program;
+  }
 
-  // The recorder (and the editor, when the build has it) start from there.
+  // The recorder and the editor start from there.
   const std::string folder = ToWinPath(unpacked + "/Vemtra");
   const int recorder = driver().start(ToWinPath(unpacked + "/Vemtra/Vemtra.exe"), folder);
   driver().waitWindow("NORMAL0", "Vemtra_Free", recorder, 60000);
-  if (product.count("Vemtra_Editor.exe") == 1) {
-    const int editor = driver().start(ToWinPath(unpacked + "/Vemtra/Vemtra_Editor.exe"), folder);
-    WaitUntil([&] {
-      for (const WindowFacts& w : driver().windows(editor)) {
-        if (w.visible && w.cls != "#32770") return true;
-      }
-      return false;
-    }, 60000, "the editor's main window");
-    EXPECT_TRUE(driver().running(editor));
-  }
+  const int editor = driver().start(ToWinPath(unpacked + "/Vemtra/Vemtra_Editor.exe"), folder);
+  driver().waitWindow("NORMAL0", "", editor, 60000);
+  EXPECT_TRUE(driver().running(editor));
   EXPECT_TRUE(driver().running(recorder));
 }
 

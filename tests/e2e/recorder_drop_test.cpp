@@ -2,17 +2,12 @@
 // is made the way a file manager makes it, through the X drag-and-drop
 // protocol (XDND), which Wine turns into WM_DROPFILES for the window under
 // the point when it accepts files.
-#include <unistd.h>
-
-#include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "e2e_test.h"
-#include "xdnd_source.h"
+#include "x_drop.h"
 
 using namespace vemtra_e2e;
 

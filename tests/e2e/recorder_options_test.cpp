@@ -3,7 +3,7 @@
 // frames of the scaled size that are the mirrored screen; pictures dropped
 // on the slideshow panel (a real X drop) fill the spare strip of the frames
 // and move; a petit rewind of about two seconds cuts picture and sound at
-// the same place.
+// the same place, and a split asked for afterwards stops the recording.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "recorder_e2e.h"
-#include "xdnd_source.h"
+#include "x_drop.h"
 
 using namespace vemtra_e2e;
 
@@ -181,6 +181,9 @@ class RecorderOptionsTest : public RecorderE2eTest {
   // Esc, then the finalisation's end; returns the one delivered AVI.
   std::string StopAndTakeAvi() {
     driver().key("ESC");
+    return FinishedAvi();
+  }
+  std::string FinishedAvi() {
     WaitUntil([&] { return !PathExists(folder.file("Video1.avi")) && !PathExists(folder.file("Audio1.wav")); }, kLongMs,
               "the finalisation to delete the scratch files");
     WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, kLongMs, "録画！ again");
@@ -368,7 +371,14 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
   scene.Set(true);
   const double silentAfterResume = Since(resumed, Clock::now());
   Pause(2000);
-  const std::string avi = StopAndTakeAvi();
+  // A split asked for now (as the tick asks at 30 minutes) stops instead.
+  driver().command(run.main, kMenuSplit);
+  MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
+  EXPECT_TEXT_EQ(box.title, "<(_ _)>");
+  EXPECT_TEXT_EQ(box.text, "プチ巻き戻しをしてあるので、複数ファイル録画できません。");
+  driver().answer(box.hwnd, kIdOk);
+  const std::string avi = FinishedAvi();
+  EXPECT_EQ(ListFolder(out.path()).size(), 2u) << "one AVI and its WAV: no second file";
   const StreamFacts v = ExpectJoined(avi, 544, 306);
 
   // Per frame, the background below the square: green (tone) or dark.
@@ -419,7 +429,12 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
   const double silence = running + silentAfterResume;
   std::cerr << "[e2e] silence recorded " << silence << " s, " << (top - pos + 2) << " pictures cut (" << cut
             << " s at 30 per second): video gap " << videoGap << " s, sound gap " << soundGap << " s\n";
-  EXPECT_NEAR(soundGap, videoGap, 0.1) << "picture and sound cut at the same place";
+  // The pause itself costs the sound what the device had not delivered yet
+  // when it was stopped (its latency, measured here 20 to 130 ms), so the
+  // silence in the sound may be that much shorter; a cut at another place
+  // would differ by tenths of a second or seconds.
+  EXPECT_LE(soundGap, videoGap + 0.05) << "picture and sound cut at the same place";
+  EXPECT_GE(soundGap, videoGap - 0.2) << "picture and sound cut at the same place";
   for (double gap : {videoGap, soundGap}) {
     EXPECT_GT(silence - gap, cut - 0.2) << "the rewound seconds are gone";
     EXPECT_LT(silence - gap, cut * 1.5) << "no more than the rewound seconds are gone";

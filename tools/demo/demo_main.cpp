@@ -2,7 +2,9 @@
 // virtual screen beside a moving test scene while a tone plays into the
 // sound sink, selects the scene as the range, records about ten seconds,
 // stops with Esc, and shows what was delivered: the files, an ffprobe
-// summary of each, and a contact sheet of the recorded frames.
+// summary of each, and a contact sheet of the recorded frames. Then it starts
+// the editor, drops the new recording on its video row the way a file
+// manager drops a file, and saves a screenshot of the loaded timeline.
 //
 //   vemtra_demo <output folder>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "screenshot.h"
 #include "sound_helpers.h"
 #include "wine_paths.h"
+#include "x_drop.h"
 
 namespace fs = std::filesystem;
 using namespace vemtra_e2e;
@@ -92,6 +95,43 @@ std::string ContactSheet(const fs::path& avi, const fs::path& out)
     return sheet.string();
 }
 
+// The editor's main window after its start-up message is typed out.
+constexpr int kEditorKoma = 1007;
+constexpr int kEditorNowFile = 1039;
+const char kEditorDropDone[] =
+    "（‘ v‘）/　------ 削除したい部分や効果を付けたい部分があったら、その部分を区切ってください（元のファイルは変化しません）"
+    "★追加したいファイルをドロップできます。------";
+
+// Starts the editor, drops `avi` on its video row and saves the window.
+int EditorShow(Driver& driver, const std::string& product, const fs::path& avi, const fs::path& out)
+{
+    std::cout << "\nstarting the editor and dropping " << avi.filename().string() << " on its video row\n";
+    const int pid = driver.start(ToWinPath(product + "/Vemtra_Editor.exe"), ToWinPath(product));
+    const Hwnd main = driver.waitWindow("NORMAL0", "", pid, 60000);
+    WaitFor([&] { return driver.text(main).rfind("■", 0) == 0 && driver.text(main).size() > 100; },
+            "the editor's start-up message");
+    const Rect client = driver.clientRect(main);
+    XdndSource source(E2eEnv::Get().display());
+    source.Drop(client.left + 200, client.top + 327, {avi.string()});
+    WaitFor([&] { return driver.text(main) == kEditorDropDone; }, "the end of the load");
+    // The client area with the menu bar above it (the virtual screen has no
+    // window manager to draw a caption).
+    const Rect shown = driver.clientRect(main);
+    const int menuHigh = 20;
+    const std::string shot = (out / "editor-timeline.png").string();
+    TakeScreenshot(shot);
+    const CommandResult crop =
+        RunCommand({"convert", shot, "-crop",
+                    std::to_string(shown.width()) + "x" + std::to_string(shown.height() + menuHigh) + "+" +
+                        std::to_string(shown.left) + "+" + std::to_string(shown.top - menuHigh),
+                    "+repage", shot},
+                   60000, false, true);
+    std::cout << "the editor shows " << driver.text(main, kEditorNowFile) << " at frame " << driver.text(main, kEditorKoma)
+              << "\nscreenshot of the loaded timeline: " << shot << (crop.exit_code == 0 ? "" : " (whole screen)") << "\n";
+    driver.post(main, kWmClose, 0, 0);
+    return driver.waitExit(pid, 60000);
+}
+
 int Run(const fs::path& out)
 {
     const std::string product = FreshProductFolder(out);
@@ -138,10 +178,12 @@ int Run(const fs::path& out)
 
     std::cout << "\nthe recording delivered:\n";
     int avis = 0;
+    fs::path firstAvi;
     for (const auto& entry : fs::directory_iterator(results)) {
         Summary(entry.path());
         if (entry.path().extension() == ".avi") {
             ++avis;
+            if (firstAvi.empty()) firstAvi = entry.path();
             const std::string sheet = ContactSheet(entry.path(), out);
             if (!sheet.empty()) {
                 std::cout << "contact sheet (one frame per second): " << sheet << "\n";
@@ -150,7 +192,12 @@ int Run(const fs::path& out)
     }
     std::cout << "\nscreen while recording: " << (out / "recording.png").string() << "\n";
     std::cout << "the recorder ended with exit code " << code << "\n";
-    return code == 0 && avis > 0 ? 0 : 1;
+    if (code != 0 || avis == 0) {
+        return 1;
+    }
+    const int editorCode = EditorShow(driver, product, firstAvi, out);
+    std::cout << "the editor ended with exit code " << editorCode << "\n";
+    return editorCode == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -146,12 +146,26 @@ std::vector<ControlFacts> Driver::children(Hwnd hwnd) {
   return list;
 }
 
+Hwnd Driver::menuWindow(const std::string& title, const Rect& at, const std::vector<std::pair<int, std::string>>& items) {
+  std::vector<std::string> request = {"menu_window", title, Num(at.left), Num(at.top), Num(at.width()), Num(at.height())};
+  for (const auto& [level, text] : items) {
+    request.push_back(Num(level));
+    request.push_back(text);
+  }
+  return ToHwnd(call(request).at(0));
+}
+
 std::string Driver::text(Hwnd hwnd, int id) { return call({"text", Num(hwnd), Id(id)}).at(0); }
 std::string Driver::className(Hwnd hwnd, int id) { return call({"class", Num(hwnd), Id(id)}).at(0); }
 
 ControlState Driver::state(Hwnd hwnd, int id) {
   std::vector<std::string> f = call({"state", Num(hwnd), Id(id)});
   return ControlState{f.at(0) == "1", f.at(1) == "1", ToInt(f.at(2))};
+}
+
+std::pair<unsigned, unsigned> Driver::style(Hwnd hwnd, int id) {
+  std::vector<std::string> f = call({"style", Num(hwnd), Id(id)});
+  return {static_cast<unsigned>(std::stoul(f.at(0))), static_cast<unsigned>(std::stoul(f.at(1)))};
 }
 
 void Driver::setText(Hwnd hwnd, int id, const std::string& text) { call({"set_text", Num(hwnd), Id(id), text}); }

@@ -88,11 +88,19 @@ class Driver {
   void waitGone(Hwnd hwnd, int timeout_ms = kDefaultTimeoutMs);  // destroyed or hidden
   std::vector<WindowFacts> windows(int pid = 0);  // all top-level windows, visible or not
   std::vector<ControlFacts> children(Hwnd hwnd);
+  // A top-most window of the driver at `at` (screen coordinates) whose
+  // menu bar holds `items`: (0, text) a bar item, (1, text) an item of the
+  // popup of the bar item before it. Wine lets no process read another's
+  // menus, so a program's menus are compared with this one as pictures.
+  // WM_CLOSE ends it.
+  Hwnd menuWindow(const std::string& title, const Rect& at, const std::vector<std::pair<int, std::string>>& items);
 
   // --- controls (id -1: the window itself) ---
   std::string text(Hwnd hwnd, int id = -1);
   std::string className(Hwnd hwnd, int id = -1);
   ControlState state(Hwnd hwnd, int id = -1);
+  // GWL_STYLE and GWL_EXSTYLE.
+  std::pair<unsigned, unsigned> style(Hwnd hwnd, int id = -1);
   void setText(Hwnd hwnd, int id, const std::string& text);  // WM_SETTEXT
   void click(Hwnd hwnd, int id);    // BM_CLICK (posted); fails on a disabled control
   void command(Hwnd hwnd, int id);  // WM_COMMAND as a menu item or button sends it (posted)

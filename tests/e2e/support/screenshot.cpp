@@ -55,4 +55,12 @@ unsigned PixelAt(const std::string& picture_path, int x, int y) {
   return red << 16 | green << 8 | blue;
 }
 
+long PixelsDiffering(const std::string& a, const std::string& b) {
+  // compare prints the count on stderr and exits 1 when pictures differ.
+  std::vector<std::string> argv = {"compare", "-metric", "AE", a, b, "null:"};
+  CommandResult r = RunCommand(argv, 60000, false, true);
+  if (r.exit_code != 0 && r.exit_code != 1) throw E2eError("cannot compare " + a + " with " + b + ": " + r.output);
+  return std::stol(r.output);
+}
+
 }  // namespace vemtra_e2e

@@ -15,6 +15,8 @@ std::string SaveScreenshot(const std::string& label);
 std::string SaveScreenshotOf(const std::string& label, int left, int top, int right, int bottom);
 // Number of different colours in a picture (1 for a blank screen).
 long CountColours(const std::string& picture_path);
+// Number of pixels in which two pictures of one size differ.
+long PixelsDiffering(const std::string& a, const std::string& b);
 // Colour of one pixel as 0xRRGGBB.
 unsigned PixelAt(const std::string& picture_path, int x, int y);
 

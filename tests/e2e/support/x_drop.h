@@ -1,6 +1,6 @@
-// An X drag-and-drop (XDND) source: drops files on the window under a
-// screen point the way a file manager does; Wine turns the drop into
-// WM_DROPFILES for a window that accepts files.
+// Drops of files made the way a file manager makes them: as an X
+// drag-and-drop source (XDND), which Wine turns into WM_DROPFILES for the
+// window under the point when it accepts files.
 #pragma once
 
 #include <memory>
@@ -16,8 +16,8 @@ class XdndSource {
   XdndSource(const XdndSource&) = delete;
   XdndSource& operator=(const XdndSource&) = delete;
 
-  // Drops `paths` (Linux paths) at screen point (x, y); throws E2eError
-  // when the window there refuses or does not answer.
+  // Drops `paths` (Linux paths) at screen point (x, y). Throws E2eError
+  // when no window there takes part, refuses, or does not finish.
   void Drop(int x, int y, const std::vector<std::string>& paths);
 
  private:

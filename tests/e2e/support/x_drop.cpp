@@ -1,4 +1,4 @@
-#include "xdnd_source.h"
+#include "x_drop.h"
 
 #include <unistd.h>
 
@@ -32,6 +32,7 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
+// An XDND source that drops `paths` (Linux paths) at screen point (x, y).
 }  // namespace
 
 struct XdndSource::Impl {
@@ -154,6 +155,7 @@ struct XdndSource::Impl {
   Window src_ = 0;
   std::string data_;
 };
+
 
 XdndSource::XdndSource(const std::string& display) : impl_(std::make_unique<Impl>(display)) {}
 XdndSource::~XdndSource() = default;

@@ -1,0 +1,41 @@
+#include "editor/core/element_release.h"
+
+#include <cstring>
+
+#include "editor/core/document.h"
+#include "editor/core/waveform_strip.h"
+
+namespace {
+ElementReleaser* releaser = nullptr;
+}
+
+void ElementReleaserSet(ElementReleaser* r) { releaser = r; }
+
+void ElementUsedLower(int32_t el, int32_t removed) {
+  if (el < 0 || el >= kElMax) return;
+  glElUsedFrames[el] -= removed;
+  if (glElUsedFrames[el] > 0 || glCutChuu != 0 || glElAviFile[el] == 0) return;
+  if (releaser) releaser->VideoElementFree(el);
+  glElWaveData[el] = nullptr;
+  glElWaveSize[el] = 0;
+  glElWaveBytesPerFrame[el] = 0;
+  glElAviFile[el] = 0;
+  glElUsedFrames[el] = 0;
+  std::memset(glElName[el], 0, kElNameBytes);
+  if (glLoadSuu > 0) --glLoadSuu;
+}
+
+void WaveElementUsedLower(int32_t el, int32_t removed) {
+  if (el < 0 || el >= kElMax) return;
+  glWaveElUsedFrames[el] -= removed;
+  if (glWaveElUsedFrames[el] > 0 || glCutChuu != 0 || glWaveElAviFile[el] == 0) return;
+  if (releaser) releaser->WaveElementFree(el);
+  glWaveElData[el] = nullptr;
+  glWaveElSize[el] = 0;
+  glWaveElBytesPerFrame[el] = 0;
+  glWaveElStreamOpen[el] = 0;
+  glWaveElAviFile[el] = 0;
+  glWaveElUsedFrames[el] = 0;
+  glWaveElPeaks[el] = WavePeaks{};
+  if (glWaveLoadSuu > 0) --glWaveLoadSuu;
+}

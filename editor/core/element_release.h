@@ -1,0 +1,26 @@
+// Releasing an element when the last of its positions leaves its track.
+// The table work is here; what the element holds on the Win32 side (its
+// sound block, picture bitmap, AVI file and streams) is freed through the
+// ElementReleaser that side installs.
+#pragma once
+
+#include <cstdint>
+
+class ElementReleaser {
+ public:
+  virtual ~ElementReleaser() = default;
+  // Free the video element's sound block, its picture bitmap (picture) or
+  // its AVI file, streams and decompressor (AVI).
+  virtual void VideoElementFree(int32_t el) = 0;
+  // Free the audio element's file, streams and sound block.
+  virtual void WaveElementFree(int32_t el) = 0;
+};
+
+// nullptr (the default) frees nothing outside the tables.
+void ElementReleaserSet(ElementReleaser* releaser);
+
+// glElUsedFrames[el] -= removed; at 0 or below, unless a cut is in
+// progress, the element is freed and its slot becomes free.
+void ElementUsedLower(int32_t el, int32_t removed);
+// The same on the audio track with glWaveElUsedFrames.
+void WaveElementUsedLower(int32_t el, int32_t removed);

@@ -1,0 +1,292 @@
+// The editor's time bar with media on it, driven with the mouse: segment
+// regions with thumbnails, the slanted corner of a cross-faded picture, a
+// waveform strip, the pink selection moved by clicks (also in the compact
+// layout), the knobs dragged past both ends of the bar, the up-down arrows,
+// the position texts and the total time. Everything is read where the user
+// sees it: screenshots, the edits beside the bar, the up-down controls.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e_test.h"
+#include "x_drop.h"
+
+using namespace vemtra_e2e;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 60000;
+constexpr unsigned kWmClose = 0x0010;
+constexpr unsigned kUdmGetRange = 0x0400 + 102;
+constexpr unsigned kUdmGetPos32 = 0x0400 + 114;
+
+constexpr int kBarLeft = 32;
+constexpr int kBarTop = 300;
+constexpr int kWaveOffset = 84;
+constexpr int kKnobTop = 354;
+constexpr int kIdUpDown = 1002, kIdGoukei = 1004, kIdKoma = 1007, kIdJikan = 1021, kIdMotoJikan = 1029;
+constexpr int kIdWaveUpDown = 1030, kIdWaveKoma = 1036, kIdDropLayout = 1037, kIdNowFile = 1039, kIdNowWaveFile = 1041;
+constexpr int kIdGazou = 1052;
+constexpr int kHanyouNumber = 200, kHanyouOk = 1;  // row r's number field, OK (IDOK)
+
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kBlack = 0x000000;
+constexpr unsigned kEven = 0x0064FF;
+constexpr unsigned kOdd = 0x00C8FF;
+constexpr unsigned kPink = 0xFA32FA;
+
+void Ffmpeg(const std::string& args) {
+  CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
+  if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
+}
+
+// A recording of one colour, ZMBV 32 bits, 30 fps, with a tone.
+void RecordingMake(const std::string& path, const std::string& colour, int frames) {
+  Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i sine=f=440:r=44100 -frames:v " +
+         std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
+         " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
+}
+
+// One row of the screen from x0 to x1 (exclusive), 0xRRGGBB per pixel.
+std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
+  const std::string shot = E2eEnv::Get().workDir() + "/editor-timeline-row.png";
+  TakeScreenshot(shot);
+  CommandResult r = RunCommand({"convert", shot, "-crop",
+                                std::to_string(x1 - x0) + "x1+" + std::to_string(x0) + "+" + std::to_string(y),
+                                "-depth", "8", "rgb:-"},
+                               60000, false);
+  if (r.exit_code != 0) throw E2eError("cannot read a screen row");
+  std::vector<unsigned> row;
+  for (size_t i = 0; i + 2 < r.output.size(); i += 3) {
+    row.push_back(static_cast<unsigned char>(r.output[i]) << 16 | static_cast<unsigned char>(r.output[i + 1]) << 8 |
+                  static_cast<unsigned char>(r.output[i + 2]));
+  }
+  return row;
+}
+
+// First x (relative to the row's start) holding `colour`, -1 when none.
+int FirstOf(const std::vector<unsigned>& row, unsigned colour) {
+  for (size_t x = 0; x < row.size(); ++x) {
+    if (row[x] == colour) return static_cast<int>(x);
+  }
+  return -1;
+}
+
+// Colours alike within the rounding of a halftone stretch.
+bool Near(unsigned a, unsigned b) {
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d > 4 || d < -4) return false;
+  }
+  return true;
+}
+
+int CountOf(const std::vector<unsigned>& row, unsigned colour) {
+  int n = 0;
+  for (unsigned c : row) n += c == colour;
+  return n;
+}
+
+class EditorTimelineTest : public E2eTest {
+ protected:
+  void Start() {
+    folder_ = std::make_unique<ProductFolder>("Vemtra");
+    pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
+    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
+              kStartTimeoutMs, "the start-up message");
+    client_ = driver().clientRect(main_);
+    barWidth_ = driver().screenSize().first - 270;
+    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
+  }
+  // Screen point of back-buffer point (x, y): the buffer is copied one
+  // pixel lower into the window.
+  int X(int x) const { return client_.left + x; }
+  int Y(int y) const { return client_.top + 1 + y; }
+  std::vector<unsigned> BarRow(int y) { return ScreenRow(Y(y), X(kBarLeft), X(kBarLeft + barWidth_)); }
+  Hwnd Child(int id) {
+    for (const ControlFacts& c : driver().children(main_)) {
+      if (c.id == id) return c.hwnd;
+    }
+    ADD_FAILURE() << "no control " << id;
+    return 0;
+  }
+  int Upper(int id) { return static_cast<int>(driver().send(Child(id), kUdmGetRange, 0, 0) & 0xFFFF); }
+  void WaitText(int id, const std::string& text) {
+    std::string seen;
+    WaitUntil([&] { return (seen = driver().text(main_, id)) == text; }, 30000,
+              "edit " + std::to_string(id) + " showing " + text + ", seen " + seen);
+  }
+  // x of a position on the bar at `total` positions.
+  int PosX(int pos, int total) const { return kBarLeft + static_cast<int>(pos / (static_cast<float>(total) / barWidth_)); }
+
+  // The desktop of the Wine prefix's user, where the editor writes pictures.
+  static std::string DesktopFolder() {
+    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
+    for (const auto& entry : std::filesystem::directory_iterator(users)) {
+      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop")) {
+        return (entry.path() / "Desktop").string();
+      }
+    }
+    throw E2eError("no desktop folder below " + users);
+  }
+
+  std::unique_ptr<ProductFolder> folder_;
+  std::unique_ptr<XdndSource> source_;
+  int pid_ = 0;
+  Hwnd main_ = 0;
+  Rect client_;
+  int barWidth_ = 0;
+};
+
+TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
+  Start();
+  TempFolder media;
+  const std::string a = media.path() + "/a.avi";
+  const std::string b = media.path() + "/b.avi";
+  const std::string pic = media.path() + "/c.bmp";
+  const std::string tone = media.path() + "/tone.wav";
+  RecordingMake(a, "red", 75);
+  RecordingMake(b, "green", 100);
+  Ffmpeg("-f lavfi -i color=c=yellow:s=64x48 -frames:v 1 '" + pic + "'");
+  Ffmpeg("-f lavfi -i 'aevalsrc=0.9*sin(2*PI*300*t):s=44100' -t 4 -c:a pcm_s16le '" + tone + "'");
+
+  // a and b (sorted), then the picture of 2 seconds at their end, then the
+  // tone on the audio row: 75 + 100 + 60 positions at 30 fps (as the AVI
+  // file information gives it: 1000000 / 33333).
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {b, a});
+  WaitUntil([&] { return Upper(kIdUpDown) == 174; }, 30000, "two recordings loaded");
+  // Only the video bar's hint is gone: the audio bar still asks for sound.
+  EXPECT_GT(CountOf(BarRow(kBarTop + kWaveOffset + 20), kBlack), 20) << "the audio bar's hint";
+  source_->Drop(X(kBarLeft + barWidth_ - 5), Y(kBarTop + 27), {pic});
+  const Hwnd dlg = driver().waitWindow("NORMALDLG", "（‘ v‘）/　画像の時間", pid_, 30000);
+  driver().setText(dlg, kHanyouNumber + 2, "2");
+  driver().click(dlg, kHanyouOk);
+  driver().waitGone(dlg);
+  WaitUntil([&] { return Upper(kIdUpDown) == 234; }, 30000, "the picture loaded");
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + kWaveOffset + 27), {tone});
+  WaitUntil([&] { return driver().text(main_, kIdNowWaveFile) == "tone.wav"; }, 30000, "the tone loaded");
+  // a's sound on the audio row after the tone: its strip starts with a's
+  // first frame as a small picture.
+  source_->Drop(X(kBarLeft + barWidth_ - 5), Y(kBarTop + kWaveOffset + 27), {a});
+  WaitUntil([&] { return Upper(kIdWaveUpDown) == 194; }, 30000, "a's sound loaded after the tone");
+  const int total = 235;
+  WaitText(kIdGoukei, "00:00:07");
+  SaveScreenshotOf("timeline", client_.left, client_.top, client_.right, client_.bottom);
+
+  // The video bar: a blue, a cyan and the loaded picture pink (selected
+  // while the audio track is not the active one); the audio bar: its one
+  // segment pink, with black waveform lines on the white strip.
+  const int x1 = PosX(75, total) - kBarLeft;
+  const int x2 = PosX(175, total) - kBarLeft;
+  std::vector<unsigned> top = BarRow(kBarTop + 6);
+  EXPECT_EQ(top[x1 / 2], kEven);
+  EXPECT_EQ(top[(x1 + x2) / 2], kOdd);
+  EXPECT_EQ(FirstOf(top, kPink), -1) << "the audio track is active after the sound load";
+  std::vector<unsigned> audioRow = BarRow(kBarTop + kWaveOffset + 6);
+  EXPECT_EQ(audioRow[PosX(150, total) - kBarLeft], kPink) << "the loaded sound segment is selected";
+  EXPECT_EQ(audioRow[barWidth_ / 4], kEven) << "the tone's segment";
+  const std::vector<unsigned> wave = BarRow(kBarTop + kWaveOffset + 5 + 17);
+  EXPECT_GT(CountOf(wave, kBlack), 100) << "waveform lines in the strip";
+  EXPECT_GT(CountOf(wave, kWhite), 100) << "the strip's white ground";
+  // Thumbnails: the recordings' own colours inside their regions.
+  const std::vector<unsigned> thumbs = BarRow(kBarTop + 5 + 3 + 19);
+  EXPECT_TRUE(Near(thumbs[6 + 19], 0xFF0000u)) << std::hex << thumbs[6 + 19] << " a's thumbnail";
+  EXPECT_TRUE(Near(thumbs[x1 + 6 + 19], 0x008000u)) << std::hex << thumbs[x1 + 6 + 19] << " b's thumbnail";
+  EXPECT_TRUE(Near(thumbs[x2 + 6 + 19], 0xFFFF00u)) << std::hex << thumbs[x2 + 6 + 19] << " the picture's thumbnail";
+  const int w1 = PosX(120, total) - kBarLeft;
+  const std::vector<unsigned> strips = BarRow(kBarTop + kWaveOffset + 5 + 5 + 10);
+  EXPECT_TRUE(Near(strips[w1 + 6 + 10], 0xFF0000u)) << std::hex << strips[w1 + 6 + 10] << " a's frame in its strip";
+  EXPECT_FALSE(Near(strips[6 + 10], 0xFF0000u)) << "no picture in the tone's strip";
+  // The picture is cross-faded with b: its region's lower-left corner
+  // slants five pixels to the left over b's end.
+  const std::vector<unsigned> upper = BarRow(kBarTop + 6);
+  const std::vector<unsigned> lower = BarRow(kBarTop + 48);
+  int upperStart = -1, lowerStart = -1;
+  for (int x = x2 - 10; x < x2 + 10; ++x) {
+    if (upperStart < 0 && upper[x] != kOdd) upperStart = x;
+    if (lowerStart < 0 && lower[x] != kOdd) lowerStart = x;
+  }
+  EXPECT_NEAR(upperStart - lowerStart, 5, 1) << "upper " << upperStart << ", lower " << lowerStart;
+
+  // A click on b selects it: pink, the slider on its first position, the
+  // texts of that place.
+  driver().clickAt(X(kBarLeft + (x1 + x2) / 2), Y(kBarTop + 27));
+  WaitText(kIdKoma, "75");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdJikan), "00:00:02");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdMotoJikan), "00:00:00");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "b.avi");
+  EXPECT_EQ(driver().send(Child(kIdUpDown), kUdmGetPos32, 0, 0), 75);
+  top = BarRow(kBarTop + 6);
+  EXPECT_EQ(top[(x1 + x2) / 2], kPink);
+  EXPECT_EQ(top[x1 / 2], kEven);
+  audioRow = BarRow(kBarTop + kWaveOffset + 6);
+  EXPECT_EQ(audioRow[PosX(150, total) - kBarLeft], kOdd) << "the audio selection is no longer shown";
+  SaveScreenshotOf("selected", client_.left, client_.top, client_.right, client_.bottom);
+
+  // "画像ファイルにする": the frame at the slider as the preview shows it,
+  // b's first frame fitted to the canvas at the preview scale (160 x 120 is
+  // 640 x 480 on the canvas, 400 x 300 in the preview), on the desktop.
+  const std::string picture = DesktopFolder() + "/b.avi000000.bmp";
+  std::filesystem::remove(picture);
+  driver().click(main_, kIdGazou);
+  WaitForPath(picture, 30000);
+  WaitUntil([&] { return std::filesystem::file_size(picture) >= 400u * 300u * 3u; }, 30000, "the whole picture");
+  const CommandResult size = RunCommand({"identify", "-format", "%w %h", picture}, 60000, false);
+  EXPECT_EQ(size.output, "400 300");
+  EXPECT_TRUE(Near(PixelAt(picture, 200, 150), 0x008000u)) << std::hex << PixelAt(picture, 200, 150);
+  std::filesystem::remove(picture);
+
+  // The video knob dragged far left lands on position 0, far right on the
+  // last position; the up-down's left arrow at 0 goes round to the last.
+  const int knobX = X(PosX(75, total));
+  driver().drag(knobX, Y(kKnobTop + 20), X(2), Y(kKnobTop + 20), 8);
+  WaitText(kIdKoma, "0");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "a.avi");
+  driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(kBarLeft + barWidth_ + 60), Y(kKnobTop + 20), 8);
+  WaitText(kIdKoma, std::to_string(total - 1));
+  driver().drag(X(kBarLeft + barWidth_), Y(kKnobTop + 20), X(kBarLeft), Y(kKnobTop + 20), 8);
+  WaitText(kIdKoma, "0");
+  const Rect arrows = driver().rect(main_, kIdUpDown);
+  driver().clickAt(arrows.left + 5, arrows.centerY());
+  WaitText(kIdKoma, std::to_string(total - 1));
+  // Either arrow of the audio up-down puts the audio slider on the last
+  // position of the longer track.
+  const Rect waveArrows = driver().rect(main_, kIdWaveUpDown);
+  driver().clickAt(waveArrows.right - 5, waveArrows.centerY());
+  WaitText(kIdWaveKoma, std::to_string(total - 1));
+
+  // The knob under the mouse gets a frame of 4 pixels instead of 2.
+  const int lastX = PosX(total - 1, total);
+  auto knobEdge = [&] { return BarRow(kKnobTop + 20)[lastX - 10 + 3 - kBarLeft]; };
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "a thin frame while the mouse is elsewhere");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 20));
+  WaitUntil([&] { return knobEdge() == kBlack; }, 10000, "the thick frame of the knob under the mouse");
+  driver().mouseMove(X(lastX), Y(kKnobTop + 100));
+  WaitUntil([&] { return knobEdge() != kBlack; }, 10000, "the thin frame again");
+
+  // In the compact layout a drop on the audio row lands there, and a click
+  // on a segment hits the same segment as in the full window.
+  driver().click(main_, kIdDropLayout);
+  WaitUntil([&] { return driver().rect(main_).height() == 200; }, 30000, "the compact layout");
+  const Rect small = driver().clientRect(main_);
+  // The strip takes drops on its rows as the full window does.
+  source_->Drop(small.left + kBarLeft + barWidth_ - 5, small.top + 1 + kWaveOffset + 27, {tone});
+  WaitUntil([&] { return Upper(kIdWaveUpDown) == 314; }, 30000, "the tone dropped on the compact audio row");
+  EXPECT_EQ(driver().rect(main_).height(), 200) << "the drop keeps the compact layout";
+  driver().clickAt(small.left + kBarLeft + x1 / 2, small.top + 1 + 27);
+  WaitText(kIdKoma, "0");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdNowFile), "a.avi");
+  SaveScreenshotOf("compact-selected", small.left, small.top, small.right, small.bottom);
+  driver().click(main_, kIdDropLayout);
+  WaitUntil([&] { return driver().rect(main_).height() == 550; }, 30000, "the normal layout");
+  top = BarRow(kBarTop + 6);
+  EXPECT_EQ(top[x1 / 2], kPink) << "a is selected after the layout came back";
+
+  driver().post(main_, kWmClose, 0, 0);
+  EXPECT_EQ(driver().waitExit(pid_, 30000), 0);
+}
+
+}  // namespace

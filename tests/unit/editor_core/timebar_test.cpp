@@ -1,0 +1,218 @@
+// The time bar's geometry: positions and pixels, the scale rule, the region
+// and knob shapes, drags, up-down steps and ranges, and the time texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/timebar_geometry.h"
+#include "editor/core/timebar_texts.h"
+#include "editor_fixture.h"
+
+namespace {
+
+std::string Jikan(uint32_t ms) {
+  char buf[16];
+  JikanText(buf, ms);
+  return buf;
+}
+
+TEST(TimeText, HoursMinutesSeconds) {
+  EXPECT_EQ(Jikan(0), "00:00:00");
+  EXPECT_EQ(Jikan(999), "00:00:00");
+  EXPECT_EQ(Jikan(3661000), "01:01:01");
+  EXPECT_EQ(Jikan(59999), "00:00:59");
+  EXPECT_EQ(Jikan(360000000), "100:00:00");
+  EXPECT_EQ(Jikan(0xFFFFFFFFu), "1193:02:47");
+}
+
+TEST(TimeText, TotalTimeIsTheLongerTrackAtTheProjectRate) {
+  FreshDocument();
+  LoadAvi("C:\\a.avi", 3661 * 60, 60.0);
+  EXPECT_EQ(TotalTimeMs(), 3661000u);
+  EXPECT_EQ(Jikan(TotalTimeMs()), "01:01:01");
+  std::vector<int16_t> s(44100);
+  LoadWave("a.wav", s.data(), s.size());
+  glWaveTotalFrames = 3700 * 60;  // a longer audio track
+  EXPECT_EQ(Jikan(TotalTimeMs()), "01:01:40");
+  EXPECT_EQ(FramesToMs(45), 750u);
+}
+
+TEST(Geometry, ScaleRuleFollowsTheLongerTrackAndMovesBothSliders) {
+  FreshDocument();
+  ASSERT_EQ(TimeBarWidthCal(1920), 1650);
+  LoadAvi("C:\\a.avi", 3300);
+  EXPECT_EQ(glFramesPerDot, 2.0f);
+  EXPECT_EQ(PosToX(0), 32);
+  EXPECT_EQ(PosToX(3300), 32 + 1650);
+  EXPECT_EQ(PosToX(3), 33);
+  EXPECT_EQ(XToPos(33), 2u);
+  EXPECT_EQ(XToPos(10), 0u);
+  std::vector<int16_t> s(44100 * 110);  // 3300 frames at 30 fps
+  glNowIndex = 3000;
+  LoadWave("a.wav", s.data(), s.size());
+  EXPECT_EQ(glWaveTotalFrames, 3300u);
+  glWaveKukanPos[1] = glWaveTotalFrames = 6600;
+  ScaleRuleApply();
+  EXPECT_EQ(glFramesPerDot, 4.0f);
+  EXPECT_EQ(glSliderX, PosToX(glNowIndex));
+}
+
+TEST(Geometry, CrossFadedSegmentSlantsAndItsOverlapSelectsTheOneBefore) {
+  FreshDocument();
+  VideoTrack({100, 100});
+  glKukanRenketsu[1] = 1;
+  const KukanShape plain = KukanRgnShape(0, 0);
+  const KukanShape slant = KukanRgnShape(0, 1);
+  EXPECT_FALSE(plain.slanted);
+  EXPECT_TRUE(slant.slanted);
+  const int32_t xs = PosToX(100), xe = PosToX(200), top = glTimeBarTop;
+  const RgnPoint want[4] = {{xs, top + 5}, {xe, top + 5}, {xe, top + 49}, {xs - 5, top + 49}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(slant.pt[k].x, want[k].x) << k;
+    EXPECT_EQ(slant.pt[k].y, want[k].y) << k;
+  }
+  const RgnBox box = KukanShapeBox(slant);
+  EXPECT_EQ(box.left, xs - 5);
+  EXPECT_EQ(box.right, xe);
+  // Lower left: in both regions, the earlier one wins.
+  EXPECT_EQ(KukanHit(0, xs - 3, top + 48), 0);
+  EXPECT_EQ(KukanHit(0, xs + 1, top + 48), 1);
+  EXPECT_EQ(KukanHit(0, xs - 1, top + 6), 0);
+  EXPECT_EQ(KukanHit(0, xs, top + 6), 1);
+  EXPECT_EQ(KukanHit(0, xs, top + 4), -1);
+  EXPECT_EQ(KukanHit(0, xs, top + 49), -1);
+  // The audio bar lies 84 pixels lower; the compact layout moves it by dy.
+  EXPECT_EQ(KukanRgnShape(1, 0).pt[0].y, top + 89);
+  EXPECT_EQ(KukanRgnShape(0, 0, -300).pt[0].y, top + 5 - 300);
+  const RgnPoint thumb = ThumbnailOrigin(KukanShapeBox(plain));
+  EXPECT_EQ(thumb.x, 38);
+  EXPECT_EQ(thumb.y, top + 8);
+}
+
+TEST(Geometry, KnobIsAPentagonPointingUp) {
+  const KnobShape k = KnobShapeAt(100, kKnobTop);
+  const RgnPoint want[5] = {{100, 354}, {110, 364}, {110, 384}, {90, 384}, {90, 364}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(k.pt[i].x, want[i].x);
+    EXPECT_EQ(k.pt[i].y, want[i].y);
+  }
+  EXPECT_TRUE(KnobHit(100, kKnobTop, 100, 354));
+  EXPECT_FALSE(KnobHit(100, kKnobTop, 105, 356));  // beside the tip
+  EXPECT_TRUE(KnobHit(100, kKnobTop, 91, 383));
+  EXPECT_FALSE(KnobHit(100, kKnobTop, 100, 384));
+  EXPECT_TRUE(KnobHit(100, kWaveKnobTop, 100, 438));
+}
+
+TEST(Geometry, DragsStopAtBothEndsOfTheTrack) {
+  FreshDocument();
+  LoadAvi("C:\\a.avi", 3300);
+  SliderDragTo(10);
+  EXPECT_EQ(glNowIndex, 0u);
+  EXPECT_EQ(glSliderX, 32);
+  SliderDragTo(2000);
+  EXPECT_EQ(glNowIndex, 3299u);
+  EXPECT_EQ(glSliderX, PosToX(3299));
+  EXPECT_EQ(glElLastIndex[0], 3299u);
+  SliderDragTo(532);
+  EXPECT_EQ(glNowIndex, 1000u);
+  EXPECT_EQ(glSliderX, 532);
+  std::vector<int16_t> s(44100);
+  LoadWave("a.wav", s.data(), s.size());
+  WaveSliderDragTo(5000);
+  EXPECT_EQ(glWaveNowIndex, glWaveTotalFrames - 1);
+  WaveSliderDragTo(0);
+  EXPECT_EQ(glWaveNowIndex, 0u);
+}
+
+TEST(UpDown, RangeIsMaskedTo16BitsAndHalvedOnceAtFFFF) {
+  struct Case {
+    uint32_t length;
+    int32_t upper, upperPicture;
+  };
+  for (const Case c : {Case{300, 299, 299}, Case{1, 0, 0}, Case{0x10000, 0x7FFF, 0xFFFF}, Case{0x10001, 0, 0},
+                       Case{0x18000, 0x7FFF, 0x7FFF}, Case{0, 0x7FFF, 0xFFFF}}) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(UpDownUpper(c.length), c.upper);
+    EXPECT_EQ(UpDownUpper(c.length, false), c.upperPicture);
+  }
+}
+
+TEST(UpDown, StepBackFromZeroLandsOnTheLastFrame) {
+  FreshDocument();
+  UpDownVideoStep(1);  // nothing loaded: nothing moves
+  EXPECT_EQ(glNowIndex, 0u);
+  VideoTrack({100, 50});
+  glNowIndex = 0;
+  UpDownVideoStep(-1);
+  EXPECT_EQ(glNowIndex, 149u);
+  EXPECT_EQ(glNowKukanNum, 1);
+  EXPECT_EQ(glElLastIndex[1], 49u);
+  UpDownVideoStep(1);
+  EXPECT_EQ(glNowIndex, 149u);
+  UpDownVideoStep(-49);
+  EXPECT_EQ(glNowIndex, 100u);
+  std::vector<int16_t> s(44100);
+  LoadWave("a.wav", s.data(), s.size());
+  glWaveNowIndex = 3;
+  UpDownWaveStep();
+  EXPECT_EQ(glWaveNowIndex, 149u);  // the longer track's last position
+}
+
+TEST(DropHints, TextsAndRectangles) {
+  FreshDocument();
+  EXPECT_STREQ(VideoDropHintText(), "Vemtraで撮影した動画ファイルや画像をこの段にドロップしてください(50個までOK)");
+  EXPECT_STREQ(WaveDropHintText(), "追加したい音声(wavかavi)は、この段にドロップしてください(50個までOK)");
+  const RgnBox v = VideoDropHintRect(), w = WaveDropHintRect();
+  EXPECT_EQ(v.left, 32);
+  EXPECT_EQ(v.top, 305);
+  EXPECT_EQ(v.right, kTestBarWidth);
+  EXPECT_EQ(v.bottom, 349);
+  EXPECT_EQ(w.top, 389);
+  EXPECT_EQ(w.bottom, 433);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimeBarTexts, ColoursFollowSelectionTrackAndRenderState) {
+  FreshDocument();
+  VideoTrack({10, 10, 10});
+  glNowKukanNum = 1;
+  glWaveTrackFlag = 0;
+  const Rgb pink = KukanColour(0, 1), even = KukanColour(0, 2), odd = KukanColour(1, 1);
+  EXPECT_EQ(pink.r, 250);
+  EXPECT_EQ(even.g, 100);
+  EXPECT_EQ(odd.g, 200);  // audio segment 1 is not selected while the video track is active
+  EXPECT_EQ(KnobColour(0).r, 244);
+  EXPECT_EQ(KnobColour(1).r, 144);
+  EXPECT_EQ(KnobFrameSize(1, 2), 4);
+  EXPECT_EQ(KnobFrameSize(0, 2), 2);
+  EXPECT_EQ(BackgroundColour(true, true).b, 0);
+  EXPECT_EQ(BackgroundColour(true, false).g, 100);
+  EXPECT_EQ(BackgroundColour(false, false).g, 222);
+}
+
+TEST(TimeBarTexts, PositionTextsOfBothTracks) {
+  FreshDocument();
+  LoadAvi("C:\\録画\\07m15d 14h03m22s05.avi", 3661 * 30 + 10, 30.0);
+  std::vector<int16_t> s(44100 * 2);
+  LoadWave("tone.wav", s.data(), s.size());
+  glNowIndex = 3661 * 30;
+  NowLookup();
+  glWaveNowIndex = 45;
+  WaveNowLookup();
+  const PositionTexts t = PositionTextsMake();
+  EXPECT_EQ(t.time1021, "01:01:01");
+  EXPECT_EQ(t.index1007, "109830");
+  EXPECT_EQ(t.elTime1029, "01:01:01");
+  EXPECT_EQ(t.name1039, "07m15d 14h03m22s05.avi");
+  EXPECT_EQ(t.waveIndex1036, "45");
+  EXPECT_EQ(t.waveTime1031, "00:00:01");
+  EXPECT_EQ(t.waveName1041, "tone.wav");
+  EXPECT_EQ(FileNamePart("C:\\表\\ソ.bmp"), "ソ.bmp");
+  EXPECT_EQ(FileNamePart("plain.wav"), "plain.wav");
+}
+
+}  // namespace
