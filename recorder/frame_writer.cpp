@@ -103,6 +103,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
                 break;
             }
             if (glFilePending[file] <= threshold) {
+                RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(5);
                 continue;
             }
@@ -127,7 +128,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         in.flush = flush ? 1 : 0;
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
         // The sound recorded by now covers every frame of this batch.
-        RecRecordBatch(file);
+        RecRecordBatch(file, plan, pending, bmpSuu);
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "common/win/product_folder.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/recovery_record.h"
@@ -12,6 +14,7 @@ namespace {
 
 RecoveryRecord glRecord;
 RecoveryRecordFile glRecordFile;
+DWORD glRecordWrittenMs;  // when the writer last wrote the record
 
 RecoveryFile* FileEntry(int n)
 {
@@ -21,6 +24,25 @@ RecoveryFile* FileEntry(int n)
         }
     }
     return nullptr;
+}
+
+// The `pending` pictures of file n from ring slot `start`, not yet planned.
+void RingNote(int n, int32_t start, int32_t pending, int32_t bmpSuu)
+{
+    RecoveryRing& ring = glRecord.ring;
+    ring.file = n;
+    ring.framesBefore = glFileWritten[n];
+    ring.width = glFrameLayout.writeWidth;
+    ring.height = glFrameLayout.writeHeight;
+    ring.slots.clear();
+    ring.stamps.clear();
+    ring.copies.clear();
+    const int32_t count = std::min(std::max(pending, 0), bmpSuu);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t slot = RingSlotAdd(start, i, bmpSuu);
+        ring.slots.push_back(slot);
+        ring.stamps.push_back(glSlotWaveBytes[slot]);
+    }
 }
 
 void Counts(RecoveryFile* f, uint32_t soundBytes)
@@ -63,7 +85,9 @@ void RecRecordFileOpen(int n)
     if (!glRecordFile.IsOpen() || n < 1 || n > kRecoveryFileMax || FileEntry(n) != nullptr) {
         return;
     }
-    // The files before it are closed: their counts are final.
+    // The files before it are closed: their counts are final, their
+    // pictures all written.
+    glRecord.ring = RecoveryRing{};
     for (RecoveryFile& f : glRecord.files) {
         Counts(&f, glFileWaveBytes[f.number]);
     }
@@ -73,7 +97,7 @@ void RecRecordFileOpen(int n)
     glRecordFile.Write(glRecord);
 }
 
-void RecRecordBatch(int n)
+void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSuu)
 {
     if (n < 1 || !glRecordFile.IsOpen()) {
         return;
@@ -82,8 +106,27 @@ void RecRecordBatch(int n)
     if (f == nullptr) {
         return;
     }
+    RingNote(n, plan.start, std::max(pending, plan.size), bmpSuu);
+    glRecord.ring.copies.assign(plan.copies, plan.copies + plan.size);
+    // The stamps were taken before this count: it covers every picture.
     Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
     glRecordFile.Write(glRecord);
+    glRecordWrittenMs = timeGetTime();
+}
+
+void RecRecordWaiting(int n, int32_t batchStart, int32_t bmpSuu)
+{
+    if (n < 1 || !glRecordFile.IsOpen() || timeGetTime() - glRecordWrittenMs < 200) {
+        return;
+    }
+    RecoveryFile* f = FileEntry(n);
+    if (f == nullptr) {
+        return;
+    }
+    RingNote(n, batchStart, glFilePending[n], bmpSuu);
+    Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
+    glRecordFile.Write(glRecord);
+    glRecordWrittenMs = timeGetTime();
 }
 
 void RecRecordCounts(int last)
@@ -91,6 +134,7 @@ void RecRecordCounts(int last)
     if (!glRecordFile.IsOpen()) {
         return;
     }
+    glRecord.ring = RecoveryRing{};
     for (int n = 1; n <= last; ++n) {
         if (RecoveryFile* f = FileEntry(n)) {
             Counts(f, glFileWaveBytes[n]);

@@ -7,16 +7,25 @@
 // start and its end, the finalisation after the last writer has ended.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "recorder/core/batch_plan.h"
 
 // "録画！": a new record with the start time, the output folder, the typed
 // name and the sound options of this moment, before file 1 is opened.
 void RecRecordBegin(const char* folder, const char* typed);
 // File n (1 …) is opened by the split; the files before it are closed.
 void RecRecordFileOpen(int n);
-// Once per batch of the writer of file n: its frames so far and the sound
-// recorded by now. File 0 (the standby) is never recorded.
-void RecRecordBatch(int n);
+// Once per batch of the writer of file n, when it has planned the batch:
+// its frames so far, the sound recorded by now, and the `pending` pictures
+// still in the ring (the batch's first) with the frames planned for the
+// batch. File 0 (the standby) is never recorded.
+void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSuu);
+// While the writer of file n waits for pictures to gather (the next batch
+// starts at ring slot `batchStart`): the pictures gathered so far, at most
+// every 200 ms.
+void RecRecordWaiting(int n, int32_t batchStart, int32_t bmpSuu);
 // The finalisation: the final counts of files 1 … last, once the writer
 // has ended.
 void RecRecordCounts(int last);

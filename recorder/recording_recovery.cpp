@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/compressed_stream.h"
+#include "codec/vfw/vfw_codec.h"
 #include "codec/video_codec.h"
 #include "common/avi/avi_reader.h"
+#include "common/avi/avi_writer.h"
 #include "common/avi/compressed_stream_info.h"
 #include "common/avi/editable_stream.h"
 #include "common/avi/save_streams.h"
@@ -122,6 +125,70 @@ bool SoundWrite(int n, uint32_t recorded, uint32_t wanted, int channels, int sam
     return ok;
 }
 
+// The frames of the pictures the writer had not yet written, from the
+// ring's file-backed pictures, compressed as the writer would have done it
+// into `path`; their stream, or null.
+std::shared_ptr<avi::FileStream> TailWrite(const avi::StreamInfo& info, const RecoveryRing& ring,
+                                           const std::vector<int32_t>& slots, const char* path)
+{
+    const int64_t w = ring.width, h = ring.height;
+    if (slots.empty() || w <= 0 || h <= 0 || w * h > (int64_t(1) << 26)) {
+        return nullptr;
+    }
+    auto codec = vemtra::codec::CompressorForHandler(info.fccHandler, 0);
+    std::unique_ptr<avi::AviWriter> writer = avi::AviWriter::Create(path);
+    if (!codec || !writer) {
+        return nullptr;
+    }
+    avi::StreamInfo tailInfo = info;
+    tailInfo.dwLength = 0;
+    const int stream = writer->CreateStream(tailInfo);
+    vemtra::codec::CompressedVideoStream video(*writer, stream, std::move(codec), 10);
+    std::vector<uint8_t> header;
+    avi::ByteWriter hw(header);
+    hw.U32(40);
+    hw.U32(static_cast<uint32_t>(w));
+    hw.U32(static_cast<uint32_t>(h));
+    hw.U16(1);
+    hw.U16(32);
+    hw.U32(0);
+    hw.U32(static_cast<uint32_t>(w * h * 4));
+    hw.Zeros(16);
+    if (stream < 0 || !video.SetFormat(header.data(), header.size())) {
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
+    int32_t loaded = -1;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        if (slots[k] != loaded) {
+            char slotPath[MAX_PATH];
+            std::snprintf(slotPath, sizeof slotPath, "%s\\Vemtra_glBufBMP%d.txt", glFileMapFolder, slots[k]);
+            HANDLE f = CreateFileA(slotPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD got = 0;
+            const bool read = f != INVALID_HANDLE_VALUE &&
+                              ReadFile(f, pixels.data(), static_cast<DWORD>(pixels.size()), &got, nullptr) &&
+                              got == pixels.size();
+            if (f != INVALID_HANDLE_VALUE) {
+                CloseHandle(f);
+            }
+            if (!read) {
+                break;  // the frames up to here still count
+            }
+            loaded = slots[k];
+        }
+        if (!video.Write(static_cast<int64_t>(k), pixels.data(), k == 0 ? avi::kAviIfKeyFrame : 0)) {
+            break;
+        }
+    }
+    if (!writer->Close()) {
+        return nullptr;
+    }
+    writer.reset();
+    std::unique_ptr<avi::AviFile> file = avi::AviFile::Open(path);
+    return file ? file->GetStream(avi::kStreamTypeVideo, 0) : nullptr;
+}
+
 // The output folder of the recording, or the desktop when it cannot be
 // written any more (as the finalisation does).
 std::string OutputFolder(const RecoveryRecord& r)
@@ -172,16 +239,31 @@ bool FileRecover(RecoveryRecord& r, RecoveryFile& f, const std::string& base, co
     if (GetFileAttributesExA(bufPath, GetFileExInfoStandard, &facts) && facts.nFileSizeHigh == 0) {
         bufferBytes = facts.nFileSizeLow;
     }
-    const RecoveredLength len = RecoveredLengthCal(static_cast<int32_t>(video->Length()), f.soundBytes, bufferBytes,
-                                                   r.frameMs, r.sampleRate, r.channels);
-    DebugTrace("●Recovery file, found, frames, bytes", f.number, static_cast<long>(video->Length()), len.frames,
-               static_cast<long>(len.soundBytes));
-    if (len.frames <= 0) {
+    std::shared_ptr<avi::EditableStream> videoEdit = avi::CreateEditableStream(video);
+    if (!videoEdit) {
         return false;
     }
-    std::shared_ptr<avi::EditableStream> videoEdit = avi::CreateEditableStream(video);
-    if (!videoEdit ||
+    // The pictures still in the ring follow what the writer had written.
+    char tailPath[MAX_PATH];
+    std::snprintf(tailPath, sizeof tailPath, "%s\\Video%dTail.avi", glProductFolder, f.number);
+    std::shared_ptr<avi::FileStream> tail;
+    if (r.ring.file == f.number) {
+        const std::vector<int32_t> slots = RecoveryTailSlots(r.ring, static_cast<int32_t>(video->Length()),
+                                                             f.soundBytes, CaptureTimingCal(r.sampleRate, r.channels));
+        tail = TailWrite(video->Info(), r.ring, slots, tailPath);
+        if (tail && !avi::EditStreamPaste(*videoEdit, videoEdit->Length(), tail, 0, -1)) {
+            tail.reset();
+        }
+        DebugTrace("●Recovery ring, pictures, frames, pasted", static_cast<long>(r.ring.slots.size()),
+                   static_cast<long>(slots.size()), tail ? static_cast<long>(tail->Length()) : -1L);
+    }
+    const RecoveredLength len = RecoveredLengthCal(static_cast<int32_t>(videoEdit->Length()), f.soundBytes,
+                                                   bufferBytes, r.frameMs, r.sampleRate, r.channels);
+    DebugTrace("●Recovery file, found, frames, bytes", f.number, static_cast<long>(videoEdit->Length()), len.frames,
+               static_cast<long>(len.soundBytes));
+    if (len.frames <= 0 ||
         (len.frames < videoEdit->Length() && !avi::EditStreamCut(*videoEdit, len.frames, videoEdit->Length() - len.frames))) {
+        DeleteFileA(tailPath);
         return false;
     }
     avi::StreamInfo vi = videoEdit->Info();
@@ -221,6 +303,9 @@ bool FileRecover(RecoveryRecord& r, RecoveryFile& f, const std::string& base, co
     }
     const bool saved = avi::SaveStreams(aviTarget, streams);
     streams.clear();
+    videoEdit.reset();
+    tail.reset();
+    DeleteFileA(tailPath);
     if (!wavOut) {
         DeleteFileA(audio);
     }
@@ -288,6 +373,8 @@ void RecoveryRun()
             VideoPath(path, f.number);
             DeleteFileA(path);
             AudioPath(path, f.number);
+            DeleteFileA(path);
+            std::snprintf(path, sizeof path, "%s\\Video%dTail.avi", glProductFolder, f.number);
             DeleteFileA(path);
         }
     }

@@ -233,8 +233,22 @@ void BM_Writer(benchmark::State& state)
         double t1 = ThreadSeconds();
         planSec += t1 - t0;
         if (keepRecord) {
+            // As the recorder notes it: the counts, and every picture still in
+            // the ring with its sound position and the batch's plan.
             record.files[0].frames = written;
             record.files[0].soundBytes = soundBytes;
+            record.ring.file = 1;
+            record.ring.framesBefore = written;
+            record.ring.width = f.writeWidth;
+            record.ring.height = f.writeHeight;
+            record.ring.copies.assign(plan.copies, plan.copies + plan.size);
+            record.ring.slots.clear();
+            record.ring.stamps.clear();
+            for (int32_t i = 0; i < plan.size + pending; ++i) {
+                const int32_t slot = RingSlotAdd(plan.start, i, ring);
+                record.ring.slots.push_back(slot);
+                record.ring.stamps.push_back(waveBytes[slot]);
+            }
             recordFile.Write(record);
             t0 = ThreadSeconds();
             recordSec += t0 - t1;

@@ -1,5 +1,7 @@
 #include "recorder/core/recovery_record.h"
 
+#include "recorder/core/batch_plan.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +89,21 @@ std::string RecoveryRecordText(const RecoveryRecord& r)
         text += f.aviTarget + "\r\n";
         text += f.wavTarget + "\r\n";
     }
+    const RecoveryRing& g = r.ring;
+    std::snprintf(line, sizeof line, "%d %ld %ld %ld %d %d\r\n", g.file, static_cast<long>(g.framesBefore),
+                  static_cast<long>(g.width), static_cast<long>(g.height), static_cast<int>(g.slots.size()),
+                  static_cast<int>(g.copies.size()));
+    text += line;
+    auto list = [&](const auto& values) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            std::snprintf(line, sizeof line, i == 0 ? "%lu" : " %lu", static_cast<unsigned long>(values[i]));
+            text += line;
+        }
+        text += "\r\n";
+    };
+    list(g.slots);
+    list(g.stamps);
+    list(g.copies);
     text += "end\r\n";
     return text;
 }
@@ -147,11 +164,101 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
         }
         r.files.push_back(f);
     }
+    if (!next(&line) || !Numbers(line, 6, v) || !InRange(v[0], 0, kRecoveryFileMax) || !InRange(v[1], 0, INT32_MAX) ||
+        !InRange(v[2], 0, 1 << 15) || !InRange(v[3], 0, 1 << 15) || !InRange(v[4], 0, kRingSlotMax) ||
+        !InRange(v[5], 0, v[4])) {
+        return false;
+    }
+    RecoveryRing& g = r.ring;
+    g.file = static_cast<int>(v[0]);
+    g.framesBefore = static_cast<int32_t>(v[1]);
+    g.width = static_cast<int32_t>(v[2]);
+    g.height = static_cast<int32_t>(v[3]);
+    const int pictures = static_cast<int>(v[4]);
+    const int batch = static_cast<int>(v[5]);
+    std::vector<long long> values(static_cast<size_t>(kRingSlotMax) + 1);
+    if (!next(&line) || !Numbers(line, pictures, values.data())) {
+        return false;
+    }
+    for (int k = 0; k < pictures; ++k) {
+        if (!InRange(values[k], 0, kRingSlotMax - 1)) {
+            return false;
+        }
+        g.slots.push_back(static_cast<int32_t>(values[k]));
+    }
+    if (!next(&line) || !Numbers(line, pictures, values.data())) {
+        return false;
+    }
+    for (int k = 0; k < pictures; ++k) {
+        if (!InRange(values[k], 0, UINT32_MAX)) {
+            return false;
+        }
+        g.stamps.push_back(static_cast<uint32_t>(values[k]));
+    }
+    if (!next(&line) || !Numbers(line, batch, values.data())) {
+        return false;
+    }
+    for (int k = 0; k < batch; ++k) {
+        if (!InRange(values[k], 0, kCopiesMax)) {
+            return false;
+        }
+        g.copies.push_back(static_cast<int32_t>(values[k]));
+    }
     if (!next(&line) || line != "end") {
         return false;
     }
     *out = r;
     return true;
+}
+
+std::vector<int32_t> RecoveryTailSlots(const RecoveryRing& ring, int32_t found, uint32_t soundBytes,
+                                       const CaptureTiming& t)
+{
+    std::vector<int32_t> tail;
+    if (ring.file == 0 || found < ring.framesBefore || ring.copies.size() > ring.slots.size()) {
+        return tail;
+    }
+    // The rest of the batch the writer was writing, as it had planned it.
+    int64_t skip = found - ring.framesBefore;
+    int32_t batchFrames = 0;
+    for (size_t i = 0; i < ring.copies.size(); ++i) {
+        for (int32_t c = 0; c < ring.copies[i]; ++c, ++batchFrames) {
+            if (skip > 0) {
+                --skip;
+            } else {
+                tail.push_back(ring.slots[i]);
+            }
+        }
+    }
+    if (skip > 0) {
+        return {};  // the file holds frames the record knows nothing of
+    }
+    // The pictures after it, as the file's last batch.
+    const size_t first = ring.copies.size();
+    const int32_t count = static_cast<int32_t>(ring.slots.size() - first);
+    if (count <= 0) {
+        return tail;
+    }
+    BatchInput in{};
+    in.start = 0;
+    in.size = count;
+    in.beyond = 0;
+    in.endSlot = count;
+    in.flush = 1;
+    in.endWaveBytes = std::max(soundBytes, ring.stamps.back());
+    for (int32_t i = 0; i < count; ++i) {
+        in.waveBytes[i] = ring.stamps[first + i];
+        const uint32_t next = i + 1 < count ? ring.stamps[first + i + 1] : in.endWaveBytes;
+        in.slotMs[i] = SlotMsCal(next, in.waveBytes[i], t.bytesPerMs);
+        in.change[i] = 1;
+    }
+    const BatchPlan plan = BatchPlanMake(in, ring.framesBefore + batchFrames, t, false);
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t c = 0; c < plan.copies[i]; ++c) {
+            tail.push_back(ring.slots[first + i]);
+        }
+    }
+    return tail;
 }
 
 RecoveredLength RecoveredLengthCal(int32_t framesFound, uint32_t soundRecorded, uint32_t bufferBytes, float frameMs,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "recorder/core/capture_timing.h"
 #include "recorder/core/output_name.h"
 
 constexpr int kRecoveryFileMax = 49;  // real files 1 … 49
@@ -30,6 +31,18 @@ struct RecoveryFile {
     std::string aviTarget, wavTarget;
 };
 
+// The pictures the writer had not yet written when it last planned a batch:
+// they wait in the ring's file-backed pictures ("Vemtra_glBufBMP" + slot in
+// the file-map folder), which outlive the process.
+struct RecoveryRing {
+    int file = 0;               // the file they belong to (0: none)
+    int32_t framesBefore = 0;   // frames the file had before the batch
+    int32_t width = 0, height = 0;  // the written frame
+    std::vector<int32_t> slots;     // ring slots: the batch's pictures, then those after it
+    std::vector<uint32_t> stamps;   // sound bytes of the file at each picture's grab
+    std::vector<int32_t> copies;    // frames planned for each picture of the batch
+};
+
 struct RecoveryRecord {
     LocalTime start = {};    // local time of "録画！"
     std::string folder;      // output folder
@@ -41,6 +54,7 @@ struct RecoveryRecord {
     int sampleRate = 44100;
     float frameMs = 1000.0f / 30;
     std::vector<RecoveryFile> files;  // in file-number order
+    RecoveryRing ring;
 };
 
 // The record as text: one value per line, closed by a line "end" (what
@@ -63,6 +77,15 @@ struct RecoveredLength {
 // are dropped.
 RecoveredLength RecoveredLengthCal(int32_t framesFound, uint32_t soundRecorded, uint32_t bufferBytes, float frameMs,
                                    int sampleRate, int channels);
+
+// The ring slot of every frame still to be written after the `found`
+// frames of file `ring.file`: what was left of the batch being written, as
+// planned, then the pictures after it, placed by time as the writer places
+// a file's last batch (the sound recorded by the batch's planning,
+// `soundBytes`, being its end). Empty when the file holds fewer frames than
+// the record had counted before the batch.
+std::vector<int32_t> RecoveryTailSlots(const RecoveryRing& ring, int32_t found, uint32_t soundBytes,
+                                       const CaptureTiming& t);
 
 // The record file, rewritten in place with plain unbuffered writes (no
 // flush to the disk: the system keeps the bytes of a killed process).

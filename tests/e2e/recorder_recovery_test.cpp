@@ -26,11 +26,6 @@ namespace {
 constexpr int kLongMs = 120000;
 constexpr int kSceneX = 100, kSceneY = 100, kSceneW = 480, kSceneH = 300;
 const char* const kRecoveredTitle = "（‘ v‘）/録画を復元しました";
-// What a kill takes with it: the pictures the writer had not yet taken out
-// of the ring. The writer lets pictures gather up to nearly the ring's size
-// before it writes them: 159 slots at this range's 544 x 306 frames, grabbed
-// about every 16 ms, some 2.65 s, and a little more when the tick slows.
-constexpr double kRingSeconds = 3.2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -228,7 +223,7 @@ TEST_F(RecorderRecoveryTest, ARecordingKilledAfterTwentySecondsIsDeliveredAtTheN
   EXPECT_NE(text.find("保存先：" + ToWinPath(out.path())), std::string::npos) << text;
   const double seconds = ExpectWhole(avi);
   std::printf("[recovery] %.2f s delivered\n", seconds);
-  EXPECT_GT(seconds, recorded - kRingSeconds) << "all but the pictures still waiting in the ring";
+  EXPECT_GT(seconds, recorded - 1.0) << "all but the last second of the recording";
   EXPECT_LT(seconds, recorded + 1.0 / 30);
   MediaFacts wav = ProbeMedia(Out(match[1].str() + "s1.wav"));
   EXPECT_NEAR(wav.duration, seconds, 1.0 / 30);
@@ -243,6 +238,9 @@ TEST_F(RecorderRecoveryTest, ARecordingKilledAfterTwentySecondsIsDeliveredAtTheN
 }
 
 TEST_F(RecorderRecoveryTest, AKilledSplitRecordingGivesEveryFileNamedAsAFinalisationWould) {
+  const std::string tone = out.path() + "/../tone-" + std::to_string(::getpid()) + ".wav";
+  WriteToneWav(tone, 1000, 40, 2);
+  SinkPlayer player(tone);
   Ready("split");
   PressRecord(driver(), run.main, folder.path(), kLongMs);
   Pause(3000);
@@ -253,16 +251,18 @@ TEST_F(RecorderRecoveryTest, AKilledSplitRecordingGivesEveryFileNamedAsAFinalisa
   WaitForPathWhileRunning(folder.file("Video3.avi"), run.pid, kLongMs);
   Pause(6000);
   Kill();
+  const double recorded = RecordedSeconds(folder.file("ファイルマップフォルダ/Vemtra_Free_glWaveP3.txt"), 2);
 
   const std::string text = RestartWithRecovery();
   EXPECT_EQ(Names(out.path()), (std::set<std::string>{"split.avi", "split0.avi", "split00.avi", "splits1.wav",
                                                       "splits2.wav", "splits3.wav"}));
   // The split closed the first two files whole.
   for (const char* name : {"split.avi", "split0.avi"}) EXPECT_GT(ExpectWhole(name), 2.5) << name;
-  EXPECT_GT(ExpectWhole("split00.avi"), 5.5 - kRingSeconds);
+  EXPECT_GT(ExpectWhole("split00.avi"), recorded - 1.0) << "all but the last second of the third file";
   for (const char* name : {"split.avi", "split0.avi", "split00.avi"}) {
     EXPECT_NE(text.find(name), std::string::npos) << text;
   }
+  std::remove(tone.c_str());
   ExpectNoLeftovers();
   Close(run);
 }

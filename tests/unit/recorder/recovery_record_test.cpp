@@ -36,6 +36,13 @@ RecoveryRecord TwoFiles()
     b.soundBytes = 1749888;
     b.aviTarget = "C:\\Users\\me\\Desktop\\12m03d 09h05m07s420.avi";
     r.files = {a, b};
+    r.ring.file = 2;
+    r.ring.framesBefore = 560;
+    r.ring.width = 544;
+    r.ring.height = 306;
+    r.ring.slots = {157, 158, 0, 1};
+    r.ring.stamps = {1700000, 1702822, 1705644, 1708466};
+    r.ring.copies = {1, 2};
     return r;
 }
 
@@ -60,6 +67,13 @@ void ExpectSame(const RecoveryRecord& a, const RecoveryRecord& b)
         EXPECT_EQ(a.files[i].aviTarget, b.files[i].aviTarget);
         EXPECT_EQ(a.files[i].wavTarget, b.files[i].wavTarget);
     }
+    EXPECT_EQ(a.ring.file, b.ring.file);
+    EXPECT_EQ(a.ring.framesBefore, b.ring.framesBefore);
+    EXPECT_EQ(a.ring.width, b.ring.width);
+    EXPECT_EQ(a.ring.height, b.ring.height);
+    EXPECT_EQ(a.ring.slots, b.ring.slots);
+    EXPECT_EQ(a.ring.stamps, b.ring.stamps);
+    EXPECT_EQ(a.ring.copies, b.ring.copies);
 }
 
 TEST(RecoveryRecord, TextRoundTripsAndIgnoresWhatFollowsItsEnd)
@@ -98,6 +112,9 @@ TEST(RecoveryRecord, EveryCutOffOrDamagedTextIsRefused)
         {"files out of order", "2 590 1749888 0", "1 590 1749888 0"},
         {"file number 50", "2 590 1749888 0", "50 590 1749888 0"},
         {"negative frames", "2 590 1749888 0", "2 -590 1749888 0"},
+        {"a ring slot past the largest ring", "157 158 0 1", "157 158 0 250"},
+        {"fewer stamps than pictures", "1700000 1702822 1705644 1708466", "1700000 1702822 1705644"},
+        {"more planned pictures than pictures", "2 560 544 306 4 2", "2 560 544 306 4 5"},
     };
     for (const Damage& d : damages) {
         std::string damaged = text;
@@ -143,6 +160,46 @@ TEST(RecoveryRecord, RecoveredLengthFollowsTheRecordedSound)
     const RecoveredLength full = RecoveredLengthCal(60000, UINT32_MAX, buffer, frameMs, 44100, 2);
     EXPECT_LE(full.soundBytes, buffer);
     EXPECT_GT(SoundBytesForFrames(full.frames + 1, frameMs, 44100, 2), buffer);
+}
+
+// The pictures left in the ring: the rest of the batch as planned, then the
+// pictures after it placed by time, so that the video ends where the
+// recorded sound ends.
+TEST(RecoveryRecord, TheRingTailContinuesTheBatchAndEndsWithTheSound)
+{
+    const CaptureTiming t = CaptureTimingCal(44100, 2);
+    auto bytesAt = [&](double ms) { return static_cast<uint32_t>(ms * t.bytesPerMs) & ~3u; };
+    RecoveryRing ring;
+    ring.file = 1;
+    ring.framesBefore = 100;  // 3333 ms of video
+    // The batch: three pictures, planned 1, 0 and 2 frames; after it five
+    // pictures grabbed every 16 ms.
+    ring.copies = {1, 0, 2};
+    for (int i = 0; i < 8; ++i) {
+        ring.slots.push_back((155 + i) % 159);
+        ring.stamps.push_back(bytesAt(3333.0 + 16.7 * i));
+    }
+    const uint32_t sound = bytesAt(3600.0);
+    const std::vector<int32_t> whole = RecoveryTailSlots(ring, 100, sound, t);
+    ASSERT_GE(whole.size(), 3u);
+    EXPECT_EQ(whole[0], 155);
+    EXPECT_EQ(whole[1], 157);
+    EXPECT_EQ(whole[2], 157);
+    for (size_t k = 3; k < whole.size(); ++k) {
+        EXPECT_GE((whole[k] - 155 + 159) % 159, (whole[k - 1] - 155 + 159) % 159) << "pictures never go back";
+    }
+    EXPECT_EQ(whole.back(), ring.slots.back());
+    const double videoMs = (100 + whole.size()) * t.frameMs;
+    EXPECT_NEAR(videoMs, 3600.0, t.frameMs + 0.01) << "the video ends with the sound, within a frame";
+    // Frames of the batch already in the file are not written again.
+    const std::vector<int32_t> after2 = RecoveryTailSlots(ring, 102, sound, t);
+    ASSERT_EQ(after2.size() + 2, whole.size());
+    EXPECT_TRUE(std::equal(after2.begin(), after2.end(), whole.begin() + 2));
+    // A file with fewer frames than the record counted, or more than it
+    // planned, gets no tail; a record without a ring neither.
+    EXPECT_TRUE(RecoveryTailSlots(ring, 99, sound, t).empty());
+    EXPECT_TRUE(RecoveryTailSlots(ring, 104, sound, t).empty());
+    EXPECT_TRUE(RecoveryTailSlots(RecoveryRing{}, 100, sound, t).empty());
 }
 
 std::string FileText(const std::string& path)
