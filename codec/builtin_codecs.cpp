@@ -25,4 +25,10 @@ std::unique_ptr<VideoDecompressor> CreateBuiltinDecompressor(const std::vector<u
   return d;
 }
 
+bool ChunkIsKeyFrame(const std::vector<uint8_t>& format, const uint8_t* head, size_t size) {
+  if (size == 0) return false;  // a repeat of the frame before
+  if (format.size() >= 40 && avi::GetU32(&format[16]) == zmbv::kFourCC) return (head[0] & zmbv::kFlagKeyFrame) != 0;
+  return true;
+}
+
 }  // namespace vemtra::codec

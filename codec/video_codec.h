@@ -55,4 +55,10 @@ std::unique_ptr<VideoCompressor> CreateBuiltinCompressor(FourCC handler);
 // 8/16/24/32-bit DIB), or null when no built-in codec reads it.
 std::unique_ptr<VideoDecompressor> CreateBuiltinDecompressor(const std::vector<uint8_t>& stream_format);
 
+// Whether a chunk of a stream of this format decodes on its own, from its
+// first `size` bytes (an index rebuilt from the chunks alone needs it): the
+// screen codec says so in its first byte; other formats count every chunk
+// with data as one.
+bool ChunkIsKeyFrame(const std::vector<uint8_t>& stream_format, const uint8_t* head, size_t size);
+
 }  // namespace vemtra::codec

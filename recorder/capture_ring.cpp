@@ -13,6 +13,7 @@
 #include "recorder/capture_state.h"
 #include "recorder/capture_tick.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/scene_still.h"
 
 namespace {
 
@@ -236,8 +237,7 @@ int StandbyPrepare()
     }
 
     // The stills of a recording start anew with the file 0 of its standby.
-    SetWindowTextA(GetDlgItem(glhMainWnd, kIdSceneStill), "静止画(残り10枚)");
-    EnableWindow(GetDlgItem(glhMainWnd, kIdSceneStill), TRUE);
+    SceneStillsCreate();
 
     StreamFormatFill();
     if (!CompDataLoad(kCompDataPath)) {

@@ -9,11 +9,13 @@
 #include "common/win/trace.h"
 #include "recorder/capture_ring.h"
 #include "recorder/capture_state.h"
+#include "recorder/core/aspect_rules.h"
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
 #include "recorder/core/wave_position.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/slideshow_panel.h"
 
 namespace {
 
@@ -140,19 +142,33 @@ void ElapsedUpdate(int file)
 void Grab(HDC surface)
 {
     const int left = glHanniLeft, top = glHanniTop;
-    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f) {
+    const bool lr = glRecHantenLR != 0, ud = glRecHantenUD != 0;
+    if (glRecBaiX == 1.0f && glRecBaiY == 1.0f && !lr && !ud) {
         BitBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top, SRCCOPY);
     } else {
-        StretchBlt(surface, glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, glhTickDisplayDC, left, top,
-                   glRecWidth, glRecHeight, SRCCOPY);
+        // A mirror turns the destination around.
+        const MirrorRect d = MirrorDest(glOffsetX, glOffsetY, glScaledWidth, glScaledHeight, lr, ud);
+        StretchBlt(surface, d.x, d.y, d.w, d.h, glhTickDisplayDC, left, top, glRecWidth, glRecHeight, SRCCOPY);
     }
     GdiFlush();
+}
+
+// With the slideshow attached, the panel as it is on screen (its black
+// right edge too) fills the strip right of the range.
+void SlideShowCopy(HDC surface)
+{
+    HDC panel = glhSSWndDC;
+    if (glSSTsukeFlag && panel != nullptr && surface != nullptr) {
+        BitBlt(surface, glScaledWidth, 0, glSSWidth, glSSHeight, panel, 0, 0, SRCCOPY);
+        GdiFlush();
+    }
 }
 
 // Takes the grabbed picture of the current slot into the ring; it was
 // grabbed at `grabMs`.
 void Accept(int file, uint32_t tickTime, uint32_t grabMs)
 {
+    SlideShowCopy(glGamenSUglBufDC[1].memDC);
     const int cap = glCapSlot, prev = glPrevSlot;
     glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);

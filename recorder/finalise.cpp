@@ -24,9 +24,13 @@
 #include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
+#include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 #include "recorder/save_folder.h"
+#include "recorder/scene_still.h"
 
 namespace avi = vemtra::avi;
 
@@ -193,6 +197,8 @@ void Deliver(int i, bool withSound, bool* baseMade)
         *baseMade = true;
     }
     const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
+    RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
         char video[MAX_PATH];
         VideoPath(video, i);
@@ -200,7 +206,6 @@ void Deliver(int i, bool withSound, bool* baseMade)
         return;
     }
     const bool wavWanted = !glOnseiFileIranaiFlag;
-    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
     char audio[MAX_PATH];
     AudioPath(audio, i);
     bool wavDelivered = false;
@@ -280,6 +285,11 @@ DWORD WINAPI FinaliseThread(LPVOID)
         }
     }
     DiskReserveFree();
+    if (glCancelFlag) {
+        RecRecordEnd();  // a cancelled recording is not recovered either
+    } else {
+        RecRecordCounts(last);
+    }
     const bool withSound = glOtoNashiFlag == 0;
     if (glOldBgBrush != nullptr) {
         SetClassLongPtrA(glhMainWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(glOldBgBrush));
@@ -302,6 +312,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
                 Status(text);
             }
             Deliver(i, withSound, &baseMade);
+            RecRecordDelivered(i);
             PartsSoundPlay("\\お.wav");
         }
     }
@@ -318,11 +329,25 @@ DWORD WINAPI FinaliseThread(LPVOID)
             BufDeleteByFSFM(&glWaveBuf[n]);
         }
     }
+    RecRecordEnd();
+
+    // Stills only of a recording that was delivered under a name made now:
+    // not when the recorder ends, not for a cancelled recording (nothing of
+    // it is kept, and an older result's name would be wrong).
+    if (deliver && baseMade && !shuuryou) {
+        SceneStillsSave();
+    }
+    if (last >= 1) {
+        glSceneCount = 0;
+    }
 
     if (!shuuryou) {
         UiAfter();
         if (last >= 1 && glCancelFlag == 0) {
             PartsSoundPlay("\\トゥーン2.wav");
+        }
+        if (last >= 1) {
+            SlideShowGoOn(true);
         }
     }
 
@@ -335,6 +360,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     glBusyFace = 0;
     glFileNum = 0;
     glFlushState = 0;
+    glPetitMakimodoshiFlag = 0;
     for (auto& c : glFileClosed) {
         c = 0;
     }

@@ -5,6 +5,7 @@
 #include "recorder/core/hanni_rules.h"
 #include "recorder/range_window.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/slideshow_panel.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void FrameTopMoved(HWND hwnd)
     }
     glFrameEdgesHidden = 1;
     FramePlace(false, false);
+    SlideShowFollowRange();
     Sleep(10);
     glFrameMoveChuu = 0;
 }

@@ -18,6 +18,7 @@
 #include "recorder/disk_reserve.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_record.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         if (glBatchLeft[file] == 0 && (glIchijiTeishiFlag || glTeishiFlag)) {
             glLastFrameTime = glTickTime.load();
             if (glIchijiTeishiFlag && !flush) {
+                // A petit rewind while paused cuts pictures and sound.
+                RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(10);
                 continue;
             }
@@ -102,6 +105,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
                 break;
             }
             if (glFilePending[file] <= threshold) {
+                RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(5);
                 continue;
             }
@@ -125,6 +129,8 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         BatchInput in = BatchGather(batchStart, bs, bmpSuu, glSlotWaveBytes, glSlotMs, glSlotChange);
         in.flush = flush ? 1 : 0;
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
+        // The sound recorded by now covers every frame of this batch.
+        RecRecordBatch(file, plan, pending, bmpSuu);
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {

@@ -23,7 +23,9 @@
 #include "recorder/recorder_globals.h"
 #include "recorder/recorder_settings.h"
 #include "recorder/recording_control.h"
+#include "recorder/recording_recovery.h"
 #include "recorder/save_folder.h"
+#include "recorder/scale_window.h"
 #include "recorder/scene_still.h"
 #include "recorder/setup_guide.h"
 #include "recorder/slideshow_panel.h"
@@ -67,6 +69,8 @@ void MainWndLoad(HWND hwnd)
         FillRect(glMainWndMemDC.memDC, &all, glhIdleBrush);
     }
 
+    // A recording cut off by a crash is finalised from its leftovers first.
+    RecoveryRun();
     // Leftovers of a run that ended abnormally go; files still open (the
     // editor's, the picture just made) stay.
     FileMapFolderClear(glFileMapFolder, 0);
@@ -104,6 +108,7 @@ void StartupTimerWork()
     ProductFileDelete("\\CAviTest2.avi");
     WaveBuffersCreate();
     BusyMeterBmpCreate();
+    RecoveryReport();
 }
 
 void MainWndPaint(HWND hwnd)
@@ -266,6 +271,7 @@ void MainWndDestroy(HWND hwnd)
         w = nullptr;
     }
     BmpDCDeleteByFSFM(&glMainWndMemDC);
+    ScaleWindowRelease();
     BusyMeterBmpDelete();
     delete[] glPathBuf;
     glPathBuf = nullptr;

@@ -1,4 +1,13 @@
-// "プチ巻き戻し <<": cut away the last seconds while paused.
+// "プチ巻き戻し <<": while paused, the last pictures still in the ring can
+// be looked through with a slider (with a little of their sound) and cut
+// away together with their sound; the recording resumes after the chosen
+// picture. A rewound recording cannot be split any more.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Set by a cut in the current recording; cleared by the finalisation.
+extern std::atomic<uint8_t> glPetitMakimodoshiFlag;
 
 void PetitRewindCommand();

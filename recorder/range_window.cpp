@@ -19,6 +19,8 @@
 #include "recorder/recorder_globals.h"
 #include "recorder/recorder_settings.h"
 #include "recorder/recording_control.h"
+#include "recorder/scale_window.h"
+#include "recorder/slideshow_panel.h"
 
 std::atomic<int32_t> glHanniLeft{0}, glHanniTop{0}, glHanniRight{720}, glHanniBottom{480};
 std::atomic<int32_t> glRecWidth{720}, glRecHeight{480};
@@ -244,9 +246,12 @@ void DragEnd(HWND hwnd, int32_t x, int32_t y)
     glSelectMode = 0;
     glShuuryouFlag = 0;
     ShowWindow(glhMainWnd, SW_HIDE);
-    // "Yes" opens the scale and aspect window, which does not exist yet:
-    // both answers go on with the current scale.
-    MessageBoxA(glhMainWnd, "アス比（縦横比）を変えたり拡大縮小したりしますか？", "変更の保存", MB_TOPMOST | MB_YESNO);
+    // "No" keeps the scale and mirroring chosen before.
+    if (MessageBoxA(glhMainWnd, "アス比（縦横比）を変えたり拡大縮小したりしますか？", "変更の保存", MB_TOPMOST | MB_YESNO) ==
+        IDYES) {
+        Sleep(300);
+        ScaleWindowRun();
+    }
     if (!RecPrepare()) {
         // The preparation told why; the main window must not stay hidden.
         ShowWindow(glhMainWnd, SW_SHOW);
@@ -361,6 +366,7 @@ LRESULT CALLBACK HanniWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOVE:
         InvalidateRect(hwnd, nullptr, FALSE);
+        SlideShowFollowRange();
         return 0;
     case WM_TIMER:
         if (wParam == kBlinkTimer) {

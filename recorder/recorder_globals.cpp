@@ -56,6 +56,7 @@ WAVEFORMATEX glWaveFormat;
 UINT glWaveInDevice;
 UINT glWaveOutDevice;
 float glRecBaiX = 1.0f, glRecBaiY = 1.0f;
+std::atomic<uint8_t> glRecHantenLR{0}, glRecHantenUD{0};
 int32_t glCaptureWidth, glCaptureHeight;
 int32_t glSSWidth = 200, glSSHeight = 400;
 int32_t glMemShortReturnSuu;

@@ -93,6 +93,8 @@ extern WAVEFORMATEX glWaveFormat;
 extern UINT glWaveInDevice;
 extern UINT glWaveOutDevice;
 extern float glRecBaiX, glRecBaiY;
+// Mirroring of the recorded picture (scale and aspect window).
+extern std::atomic<uint8_t> glRecHantenLR, glRecHantenUD;
 extern int32_t glCaptureWidth, glCaptureHeight;
 extern int32_t glSSWidth, glSSHeight;
 extern int32_t glMemShortReturnSuu; // frame buffers given back after a memory shortage

@@ -5,9 +5,9 @@
 #include "common/win/program.h"
 #include "recorder/help_window.h"
 #include "recorder/main_window.h"
+#include "recorder/picture_message_box.h"
 #include "recorder/range_window.h"
 #include "recorder/recorder_globals.h"
-#include "recorder/setup_guide.h"
 #include "recorder/slideshow_panel.h"
 
 namespace {

@@ -19,7 +19,10 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
+#include "recorder/petit_rewind.h"
+#include "recorder/slideshow_panel.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/recording_record.h"
 
 DWORD WINAPI FinaliseThread(LPVOID);
 DWORD WINAPI WaitAnimationThread(LPVOID);
@@ -52,6 +55,7 @@ void SplitDo()
     // A standby whose scratch file filled the volume is no write error of
     // the recording: that file goes before the recording starts.
     const bool writeError = n > 0 && glSplitRequest != 0 && glFileBytes < kSplitFileBytes;
+    SlideShowHold(false);
     glRokuonChuuFlag = 0;
     WaveStop();
     WaveBufUnmap(n);
@@ -122,6 +126,7 @@ void SplitDo()
     if (!writeError) {
         DiskReserveMake();
     }
+    RecRecordFileOpen(next);
     WaveRec(next, glWaveBuf[next].view, glWaveBufBytes);
 
     glCapSlot = 0;
@@ -147,6 +152,7 @@ void SplitDo()
     glIchijiTeishiFlag = 0;
     glTeishiFlag = 0;
     InvalidateRect(glhMainWnd, nullptr, FALSE);
+    SlideShowGoOn(false);
 }
 
 }  // namespace
@@ -196,6 +202,8 @@ void RecStandbyRestart()
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     WaveStandbyRestart();
     const int ok = StandbyPrepare();
+    // A new standby records without the panel until it is attached again.
+    glSSTsukeFlag = 0;
     if (!glKantanSousaMode) {
         Show(kIdRecTimerSec, true);
     }
@@ -243,6 +251,15 @@ void RokugaStart()
     MenuStatesForRecording(1);
 
     glOverflowStop = 0;
+    {
+        // What the finalisation would take for the names, should the
+        // recording have to be recovered after a crash.
+        char folder[MAX_PATH] = {};
+        char typed[MAX_PATH] = {};
+        GetWindowTextA(MainItem(kIdSaveFolder), folder, sizeof folder);
+        GetWindowTextA(MainItem(kIdFileName), typed, sizeof typed);
+        RecRecordBegin(folder, typed);
+    }
     SplitDo();
 
     glFrameCount = 0;
@@ -284,6 +301,14 @@ void RecSplit()
 {
     if (glRecState != 2 || glFileNum < 1 || glKetsugouChuuFlag || glTeishiFlag || glRokuonChuuFlag != 1) {
         glSplitPosted = 0;
+        return;
+    }
+    if (glPetitMakimodoshiFlag) {
+        // The rewind rewrote the file's counters: the recording ends in
+        // this file. The stop goes first, so that the recording is
+        // finalised while the message waits for the user.
+        RecStop();
+        MessageBoxA(glhMainWnd, "プチ巻き戻しをしてあるので、複数ファイル録画できません。", "<(_ _)>", 0);
         return;
     }
     SplitDo();
@@ -329,6 +354,7 @@ void FinaliseStart()
         glAnimThread = CreateThread(nullptr, 0, WaitAnimationThread, nullptr, 0, nullptr);
     }
     glFinaliseThread = CreateThread(nullptr, 0, FinaliseThread, nullptr, 0, nullptr);
+    SlideShowHold(true);
     if (glShuuryouFlag) {
         return;
     }

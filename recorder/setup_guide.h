@@ -1,11 +1,10 @@
-// The recording-device guide and the picture message box it uses.
+// The step-by-step guide to a recording device (a stereo mixer), shown at
+// start-up when no recording device answers and from "録音の説明(&R)".
 #pragma once
 
-#include <windows.h>
-
-// startup 1: run from the start-up check (may end the program);
-// 0: from the menu "録音の説明(&R)".
+// startup 1: from the start-up check (cancelling ends the program);
+// 0: from the menu (the main window is hidden meanwhile).
 void RecDeviceGuide(int startup);
 
-// Window procedure of the class "NORMALDLG".
-LRESULT CALLBACK PicMBWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Reached from the device steps of either variant; always ends the program.
+void StereoMixerGuide();

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   wine64 wine xvfb xauth pulseaudio pulseaudio-utils locales fonts-ipafont-gothic
   ffmpeg imagemagick xdotool sox libx11-dev
+  libstb-dev
 )
 
 missing=()

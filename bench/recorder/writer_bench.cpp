@@ -7,7 +7,8 @@
 //   recorder_writer_bench [--level L] [--key-search K] [benchmark options]
 //
 // Prints, per frame size, the frames written per second of CPU time and
-// where that time goes. --level sets the codec's zlib level of inter frames,
+// where that time goes, without and with the record of the recording that
+// the writer rewrites once per batch (record_us: its cost per frame). --level sets the codec's zlib level of inter frames,
 // --key-search how hard its key frames look for repeats (default: the
 // recorder's, ZmbvOptions{}).
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@
 #include "recorder/core/capture_rules.h"
 #include "recorder/core/capture_timing.h"
 #include "recorder/core/frame_layout.h"
+#include "recorder/core/recovery_record.h"
 #include "recorder/core/ring_size.h"
 #include "recorder/core/smooth_blend.h"
 #include "recorder/core/sound_clock.h"
@@ -147,11 +149,13 @@ const Case kCases[] = {{1280, 720, 1296, 728}, {1920, 1080, 1936, 1088}};
 // The writer of one file in a steady state: batches of one second of
 // pictures (grabbed every 16 or 17 ms, one a second stayed 100 ms), planned
 // against the sound clock, blended in smooth mode (on, as by default),
-// compressed and written. Second argument 1: the heavy scene.
+// compressed and written. Second argument 1: the heavy scene; third
+// argument 1: the record of the recording kept as the recorder keeps it.
 void BM_Writer(benchmark::State& state)
 {
     const Case& c = kCases[state.range(0)];
     const bool heavy = state.range(1) != 0;
+    const bool keepRecord = state.range(2) != 0;
     const bool smoothing = true;
     const FrameLayout f = FrameLayoutMake(c.writeWidth, c.writeHeight, c.recWidth, c.recHeight,
                                           (c.writeWidth - c.recWidth) / 2, (c.writeHeight - c.recHeight) / 2);
@@ -168,6 +172,16 @@ void BM_Writer(benchmark::State& state)
     const int fd = mkstemp(path);
     if (fd >= 0) close(fd);
     auto avi = avi::AviWriter::Create(path);
+    RecoveryRecord record;
+    record.folder = "C:\\Users\\user\\Desktop";
+    record.files.resize(1);
+    record.files[0].number = 1;
+    RecoveryRecordFile recordFile;
+    const std::string recordPath = std::string(path) + ".record";
+    if (keepRecord && !recordFile.Create(recordPath)) {
+        state.SkipWithError("record file not created");
+        return;
+    }
     const int s = avi->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, f.writeWidth, f.writeHeight,
                                                               avi::RecorderStreamRate(t.fps)));
     codec::CompressedVideoStream stream(*avi, s, std::make_unique<codec::ZmbvEncoder>(g_options), 0);
@@ -190,7 +204,7 @@ void BM_Writer(benchmark::State& state)
     int picture = 0;
     uint32_t soundBytes = 0;
     int64_t frames = 0;
-    double planSec = 0, blendSec = 0, codecSec = 0, keySec = 0;
+    double planSec = 0, blendSec = 0, codecSec = 0, keySec = 0, recordSec = 0;
     int64_t keyFrames = 0;
     // The tick: grabs `count` pictures into the ring with their sound times.
     auto capture = [&](int count) {
@@ -218,6 +232,28 @@ void BM_Writer(benchmark::State& state)
         pending -= bs.size;
         double t1 = ThreadSeconds();
         planSec += t1 - t0;
+        if (keepRecord) {
+            // As the recorder notes it: the counts, and every picture still in
+            // the ring with its sound position and the batch's plan.
+            record.files[0].frames = written;
+            record.files[0].soundBytes = soundBytes;
+            record.ring.file = 1;
+            record.ring.framesBefore = written;
+            record.ring.width = f.writeWidth;
+            record.ring.height = f.writeHeight;
+            record.ring.copies.assign(plan.copies, plan.copies + plan.size);
+            record.ring.slots.clear();
+            record.ring.stamps.clear();
+            for (int32_t i = 0; i < plan.size + pending; ++i) {
+                const int32_t slot = RingSlotAdd(plan.start, i, ring);
+                record.ring.slots.push_back(slot);
+                record.ring.stamps.push_back(waveBytes[slot]);
+            }
+            recordFile.Write(record);
+            t0 = ThreadSeconds();
+            recordSec += t0 - t1;
+            t1 = t0;
+        }
         for (int32_t i = 0; i < plan.size; ++i) {
             const int32_t slot = RingSlotAdd(plan.start, i, ring);
             for (int32_t k = 0; k < plan.copies[i]; ++k) {
@@ -248,22 +284,26 @@ void BM_Writer(benchmark::State& state)
         capture(bs.size);
         state.ResumeTiming();
     }
-    const double total = planSec + blendSec + codecSec;
+    const double total = planSec + blendSec + codecSec + recordSec;
     state.counters["frames_per_s"] = total > 0 ? double(frames) / total : 0;
     state.counters["plan_us"] = frames ? planSec / double(frames) * 1e6 : 0;
     state.counters["blend_us"] = frames ? blendSec / double(frames) * 1e6 : 0;
+    state.counters["record_us"] = frames ? recordSec / double(frames) * 1e6 : 0;
     state.counters["codec_avi_us"] = frames ? codecSec / double(frames) * 1e6 : 0;
     state.counters["key_ms"] = keyFrames ? keySec / double(keyFrames) * 1e3 : 0;
     state.counters["inter_ms"] = frames > keyFrames ? (codecSec - keySec) / double(frames - keyFrames) * 1e3 : 0;
     state.counters["bytes_per_frame"] = frames ? double(avi->FileBytes()) / double(frames) : 0;
     state.SetLabel(std::to_string(c.recWidth) + "x" + std::to_string(c.recHeight) + " range, " +
                    std::to_string(f.writeWidth) + "x" + std::to_string(f.writeHeight) + " frames" +
-                   (heavy ? ", text scrolling in the moving window" : ", moving window, scrolling log"));
+                   (heavy ? ", text scrolling in the moving window" : ", moving window, scrolling log") +
+                   (keepRecord ? ", record kept" : ""));
     avi->Close();
     std::remove(path);
+    recordFile.Close();
+    std::remove(recordPath.c_str());
 }
 
-BENCHMARK(BM_Writer)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_Writer)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace
 

@@ -21,6 +21,7 @@ struct ChunkHeader {
   FourCC id = 0;
   uint64_t data = 0;  // position of the chunk data
   uint64_t size = 0;  // data bytes present (clamped to the enclosing range)
+  uint32_t declared = 0;  // the size field as written
 };
 
 struct StreamDraft {
@@ -49,12 +50,17 @@ int StreamNumberOf(FourCC id) {
 class AviParser {
  public:
   explicit AviParser(std::shared_ptr<SharedSource> src) : src_(std::move(src)) {}
+  // Walks the movi lists of a file that was never closed instead of reading
+  // its indexes (AviFile::OpenUnclosed).
+  AviParser(std::shared_ptr<SharedSource> src, const KeyFrameTest& key_test)
+      : src_(std::move(src)), unclosed_(true), key_test_(key_test) {}
 
   std::unique_ptr<AviFile> Parse() {
     uint8_t head[12];
     if (!src_->ReadAt(0, head, 12) || GetU32(head) != kRiff) return nullptr;
-    uint64_t riff_end = ClampEnd(8, GetU32(head + 4));
     FourCC form = GetU32(head + 8);
+    uint64_t riff_end = unclosed_ && form == MakeFourCC("AVI ") ? PartEnd(8, GetU32(head + 4), 4)
+                                                               : ClampEnd(8, GetU32(head + 4));
     std::unique_ptr<AviFile> file(new AviFile());
     if (form == MakeFourCC("WAVE")) {
       if (!ParseWave(riff_end)) return nullptr;
@@ -75,12 +81,21 @@ class AviParser {
     return std::min<uint64_t>(total, data + size);
   }
 
+  // End of a RIFF part or movi list of an unclosed file. The writer fills in
+  // their sizes when it closes them: until then a size holds no more than
+  // the list's own header words (`open_size`), and the list runs to the end
+  // of the file.
+  uint64_t PartEnd(uint64_t data, uint64_t size, uint64_t open_size) const {
+    return size <= open_size ? src_->Size() : ClampEnd(data, size);
+  }
+
   bool ReadHeader(uint64_t pos, uint64_t end, ChunkHeader* h) {
     uint8_t b[8];
     if (pos > end || end - pos < 8 || !src_->ReadAt(pos, b, 8)) return false;
     h->id = GetU32(b);
     h->data = pos + 8;
-    h->size = std::min<uint64_t>(GetU32(b + 4), end - h->data);
+    h->declared = GetU32(b + 4);
+    h->size = std::min<uint64_t>(h->declared, end - h->data);
     return true;
   }
 
@@ -134,9 +149,12 @@ class AviParser {
       } else if (h.id == kList && h.size >= 4) {
         FourCC type = ListType(h);
         if (type == MakeFourCC("hdrl")) {
+          // A header list cut off by the end of the file is no header.
+          if (unclosed_ && h.size != h.declared) return false;
           ParseHeaderList(h.data + 4, h.data + h.size);
           have_header = true;
         } else if (type == MakeFourCC("movi")) {
+          if (unclosed_ && MoviOpen(h, riff_end)) break;  // the rest of the part is frames
           movis_.push_back({h.data, h.data + h.size});
         }
       }
@@ -149,13 +167,23 @@ class AviParser {
       if (!src_->ReadAt(pos, head, 12) || GetU32(head) != kRiff ||
           GetU32(head + 8) != MakeFourCC("AVIX"))
         break;
-      uint64_t end = ClampEnd(pos + 8, GetU32(head + 4));
-      for (uint64_t p = pos + 12; ReadHeader(p, end, &h); p = Next(h))
-        if (h.id == kList && h.size >= 4 && ListType(h) == MakeFourCC("movi"))
+      uint64_t end = unclosed_ ? PartEnd(pos + 8, GetU32(head + 4), 16) : ClampEnd(pos + 8, GetU32(head + 4));
+      for (uint64_t p = pos + 12; ReadHeader(p, end, &h); p = Next(h)) {
+        if (h.id == kList && h.size >= 4 && ListType(h) == MakeFourCC("movi")) {
+          if (unclosed_ && MoviOpen(h, end)) break;
           movis_.push_back({h.data, h.data + h.size});
+        }
+      }
       pos = end + (end & 1);
     }
     BuildIndexes();
+    return true;
+  }
+
+  // A movi list never closed: its frames run to the end of the part.
+  bool MoviOpen(const ChunkHeader& h, uint64_t part_end) {
+    if (PartEnd(h.data, h.declared, 4) != src_->Size()) return false;
+    movis_.push_back({h.data, part_end});
     return true;
   }
 
@@ -235,6 +263,10 @@ class AviParser {
   // idx1 entries, else the chunks found by walking the movi lists.
   void BuildIndexes() {
     std::vector<bool> done(streams_.size(), false);
+    if (unclosed_) {
+      for (const auto& m : movis_) WalkUnclosed(m.fourcc_pos + 4, m.end, 0);
+      return;
+    }
     bool all_done = true;
     for (size_t i = 0; i < streams_.size(); ++i) {
       auto& s = streams_[i];
@@ -361,6 +393,35 @@ class AviParser {
     }
   }
 
+  // The chunks of a movi list of an unclosed file, up to the first one that
+  // the end of the file cuts off.
+  bool WalkUnclosed(uint64_t begin, uint64_t end, int depth) {
+    ChunkHeader h;
+    for (uint64_t pos = begin; ReadHeader(pos, end, &h); pos = Next(h)) {
+      if (h.size != h.declared) return false;  // cut off inside its data
+      if (h.id == kList) {
+        if (depth < kMaxListDepth && h.size >= 4 && !WalkUnclosed(h.data + 4, h.data + h.size, depth + 1))
+          return false;
+        continue;
+      }
+      int number = StreamNumberOf(h.id);
+      if (number < 0 || static_cast<size_t>(number) >= streams_.size()) continue;
+      StreamDraft& s = streams_[number];
+      ChunkEntry c{h.data, static_cast<uint32_t>(h.size), true};
+      if (s.header.fccType == kStreamTypeVideo) {
+        if (h.size == 0) {
+          c.key = false;  // a repeat of the frame before
+        } else if (key_test_) {
+          uint8_t head[kKeyTestBytes];
+          size_t n = static_cast<size_t>(std::min<uint64_t>(h.size, kKeyTestBytes));
+          c.key = src_->ReadAt(h.data, head, n) && key_test_(s.format, head, n);
+        }
+      }
+      s.chunks.push_back(c);
+    }
+    return true;
+  }
+
   void Finish(AviFile& file) {
     info_.dwStreams = static_cast<uint32_t>(streams_.size());
     if (micro_sec_per_frame_ != 0) {
@@ -398,6 +459,8 @@ class AviParser {
   uint64_t idx1_pos_ = 0, idx1_size_ = 0;
   uint32_t micro_sec_per_frame_ = 0, total_frames_ = 0;
   FileInfo info_;
+  bool unclosed_ = false;
+  KeyFrameTest key_test_;
 };
 
 std::unique_ptr<AviFile> AviFile::Open(std::unique_ptr<ByteSource> source) {
@@ -408,6 +471,16 @@ std::unique_ptr<AviFile> AviFile::Open(std::unique_ptr<ByteSource> source) {
 
 std::unique_ptr<AviFile> AviFile::Open(const std::string& path) {
   return Open(std::unique_ptr<ByteSource>(FileSource::Open(path)));
+}
+
+std::unique_ptr<AviFile> AviFile::OpenUnclosed(std::unique_ptr<ByteSource> source, const KeyFrameTest& key_test) {
+  if (!source) return nullptr;
+  AviParser parser(std::make_shared<SharedSource>(std::move(source)), key_test);
+  return parser.Parse();
+}
+
+std::unique_ptr<AviFile> AviFile::OpenUnclosed(const std::string& path, const KeyFrameTest& key_test) {
+  return OpenUnclosed(std::unique_ptr<ByteSource>(FileSource::Open(path)), key_test);
 }
 
 std::shared_ptr<FileStream> AviFile::GetStream(FourCC type, int index) const {

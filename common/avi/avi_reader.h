@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,12 +67,29 @@ class FileStream : public MediaStream {
   int64_t length_ = 0;
 };
 
+// Whether a video chunk can be decoded on its own, from the stream format
+// and the chunk's first bytes (at most kKeyTestBytes of them).
+using KeyFrameTest = std::function<bool(const std::vector<uint8_t>& format, const uint8_t* head, size_t size)>;
+constexpr size_t kKeyTestBytes = 16;
+
 class AviFile {
  public:
   // AVIFileOpen for reading. Null when the file cannot be opened or is not
   // an AVI or WAV file.
   static std::unique_ptr<AviFile> Open(const std::string& path);
   static std::unique_ptr<AviFile> Open(std::unique_ptr<ByteSource> source);
+
+  // Opens an AVI file whose writer never closed it (a crash, a killed
+  // process) as players open damaged files: the stored indexes are ignored
+  // and every stream's chunks are found by walking the movi lists of all
+  // RIFF parts; a part or movi list whose size was never filled in runs to
+  // the end of the file. Each stream ends with its last whole chunk (a chunk
+  // cut off inside its header or its data is left out). Video chunks are
+  // key frames when `key_test` says so (without one: every chunk with data);
+  // empty chunks are repeats. Null when the header list is not whole.
+  static std::unique_ptr<AviFile> OpenUnclosed(const std::string& path, const KeyFrameTest& key_test = nullptr);
+  static std::unique_ptr<AviFile> OpenUnclosed(std::unique_ptr<ByteSource> source,
+                                               const KeyFrameTest& key_test = nullptr);
 
   // AVIFileInfo.
   const FileInfo& Info() const { return info_; }

@@ -340,8 +340,15 @@ std::vector<uint8_t> CursorFile(const CursorPicture& c)
 
 // ----------------------------------------------------------- guide pictures
 
+// Most guide pictures are 400 x 260; the first two of the guide are 300 x 200
+// and 600 x 400, so that its boxes show both layouts of the picture box
+// (narrower than the box, and wider than it).
 constexpr int kGuideW = 400;
 constexpr int kGuideH = 260;
+constexpr int kSpeakerW = 300;
+constexpr int kSpeakerH = 200;
+constexpr int kDevicesW = 600;
+constexpr int kDevicesH = 400;
 
 class Picture {
 public:
@@ -390,12 +397,12 @@ private:
     std::vector<uint8_t> px_;
 };
 
-Picture GuideBase(const char* /*what*/)
+Picture GuideBase(int w = kGuideW, int h = kGuideH)
 {
-    Picture p(kGuideW, kGuideH);
-    p.Rect(0, 0, kGuideW - 1, kGuideH - 1, 0xF0F0F0); // dialog face
-    p.Rect(0, 0, kGuideW - 1, 22, 0x2B579A);          // caption
-    p.Frame(0, 0, kGuideW - 1, kGuideH - 1, 0x808080);
+    Picture p(w, h);
+    p.Rect(0, 0, w - 1, h - 1, 0xF0F0F0); // dialog face
+    p.Rect(0, 0, w - 1, 22, 0x2B579A);    // caption
+    p.Frame(0, 0, w - 1, h - 1, 0x808080);
     return p;
 }
 
@@ -406,27 +413,31 @@ struct GuideRecipe {
 
 const GuideRecipe kGuides[] = {
     {"スピーカ右クリック.bmp", [] { // the task bar with the speaker icon and its menu
-         Picture p(kGuideW, kGuideH);
-         p.Rect(0, 0, kGuideW - 1, kGuideH - 1, 0x3A6EA5);
-         p.Rect(0, kGuideH - 30, kGuideW - 1, kGuideH - 1, 0x1F1F1F);
-         p.Rect(330, kGuideH - 24, 346, kGuideH - 8, 0xE0E0E0); // speaker
-         p.Rect(220, 90, 390, 220, 0xF0F0F0);
-         p.Frame(220, 90, 390, 220, 0x808080);
+         Picture p(kSpeakerW, kSpeakerH);
+         p.Rect(0, 0, kSpeakerW - 1, kSpeakerH - 1, 0x3A6EA5);
+         p.Rect(0, kSpeakerH - 30, kSpeakerW - 1, kSpeakerH - 1, 0x1F1F1F);
+         p.Rect(240, kSpeakerH - 24, 256, kSpeakerH - 8, 0xE0E0E0); // speaker
+         p.Rect(120, 40, 290, 160, 0xF0F0F0);
+         p.Frame(120, 40, 290, 160, 0x808080);
          for (int i = 0; i < 4; ++i) {
-             p.ListRow(230, 100 + i * 28, 0xFFFFFF, 110, i == 1);
+             p.ListRow(130, 50 + i * 28, 0xFFFFFF, 110, i == 1);
          }
-         p.Arrow(338, kGuideH - 20);
+         p.Arrow(248, kSpeakerH - 20);
          return p;
      }},
     {"録音デバイス.bmp", [] { // the recording tab with a device list
-         Picture p = GuideBase("recording");
-         p.ListRow(20, 50, 0x50A050, 180, false);
-         p.ListRow(20, 90, 0xA05050, 150, false);
-         p.ListRow(20, 130, 0x5050A0, 200, true);
+         Picture p = GuideBase(kDevicesW, kDevicesH);
+         p.Rect(10, 30, kDevicesW - 11, kDevicesH - 51, 0xFFFFFF);
+         p.Frame(10, 30, kDevicesW - 11, kDevicesH - 51, 0x808080);
+         p.ListRow(30, 60, 0x50A050, 240, false);
+         p.ListRow(30, 120, 0xA05050, 200, false);
+         p.ListRow(30, 180, 0x5050A0, 280, true);
+         p.Rect(kDevicesW - 110, kDevicesH - 40, kDevicesW - 20, kDevicesH - 16, 0xE0E0E0); // OK
+         p.Frame(kDevicesW - 110, kDevicesH - 40, kDevicesW - 20, kDevicesH - 16, 0x808080);
          return p;
      }},
     {"無効なデバイスの表示　.bmp", [] { // the context menu showing disabled devices
-         Picture p = GuideBase("show disabled");
+         Picture p = GuideBase();
          p.ListRow(20, 50, 0x50A050, 180, false);
          p.Rect(140, 90, 370, 190, 0xFFFFFF);
          p.Frame(140, 90, 370, 190, 0x808080);
@@ -436,7 +447,7 @@ const GuideRecipe kGuides[] = {
          return p;
      }},
     {"ステレオミキサー右クリック.bmp", [] { // enable the stereo mixer
-         Picture p = GuideBase("enable");
+         Picture p = GuideBase();
          p.ListRow(20, 50, 0x5050A0, 200, true);
          p.Rect(180, 80, 380, 150, 0xFFFFFF);
          p.Frame(180, 80, 380, 150, 0x808080);
@@ -445,7 +456,7 @@ const GuideRecipe kGuides[] = {
          return p;
      }},
     {"ステレオミキサー右クリック 有効.bmp", [] { // open its properties
-         Picture p = GuideBase("properties");
+         Picture p = GuideBase();
          p.ListRow(20, 50, 0x5050A0, 200, true);
          p.Rect(180, 80, 380, 180, 0xFFFFFF);
          p.Frame(180, 80, 380, 180, 0x808080);
@@ -455,7 +466,7 @@ const GuideRecipe kGuides[] = {
          return p;
      }},
     {"ステレオミキサーの音量.bmp", [] { // the level slider at about 70
-         Picture p = GuideBase("level");
+         Picture p = GuideBase();
          p.Rect(30, 110, 330, 114, 0x808080);
          p.Rect(30, 110, 240, 114, 0x3399FF);
          p.Rect(236, 98, 246, 126, 0x404040);

@@ -152,7 +152,7 @@ TEST_F(RecorderSpineTest, MainWindowHasEveryControlWithItsClassTextPlaceAndVisib
   // frame's top bar is as wide as the provisional range (720).
   const auto [sw, sh] = driver().screenSize();
   std::map<std::string, std::pair<int, int>> sizes = {
-      {"NORMAL2", {245, 360}}, {"NORMAL3", {150, 289}}, {"NORMAL5", {480, 69}},
+      {"NORMAL2", {245, 360}}, {"NORMAL5", {480, 69}},
       {"NORMAL8", {720, 44}},  {"NORMAL9", {480, 360}}, {"NORMAL10", {480, 360}}, {"NORMAL11", {480, 360}},
   };
   std::map<std::string, std::string> seen;
@@ -166,6 +166,13 @@ TEST_F(RecorderSpineTest, MainWindowHasEveryControlWithItsClassTextPlaceAndVisib
         EXPECT_EQ(std::make_pair(c.left, c.top), std::make_pair(0, 0));
         EXPECT_EQ(std::make_pair(r.width(), r.height()),
                   std::make_pair(sw - 2 * r.left + 100, sh - 2 * r.top + 300));
+        continue;
+      }
+      if (w.cls == "NORMAL3") {
+        // The slideshow panel sizes itself for its 200 x 400 picture at (200, 200).
+        const Rect c = driver().clientRect(w.hwnd);
+        EXPECT_EQ(std::make_pair(r.left, r.top), std::make_pair(200, 200));
+        EXPECT_EQ(std::make_pair(c.width(), c.height()), std::make_pair(200, 400));
         continue;
       }
       EXPECT_EQ(std::make_pair(r.width(), r.height()), sizes.at(w.cls)) << w.cls;

@@ -1,7 +1,9 @@
 // VemtraScene.exe: a window at the top left of the screen (100, 100),
 // 480 x 300 client pixels, in which a coloured square moves and a frame
 // counter runs, redrawn 30 times a second, so that a capture of it always
-// has changes. Closing the window ends it.
+// has changes. Closing the window ends it. The message WM_APP + 1 holds the
+// picture (wParam 1) or lets it move on (wParam 0), so that a test can
+// compare a capture with a screenshot of the same moment.
 #include <windows.h>
 
 #include <cstdio>
@@ -41,6 +43,13 @@ LRESULT CALLBACK SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         ++g_tick;
         InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_APP + 1:
+        if (wParam != 0) {
+            KillTimer(hwnd, 1);
+        } else {
+            SetTimer(hwnd, 1, 33, nullptr);
+        }
         return 0;
     case WM_PAINT:
         Paint(hwnd);

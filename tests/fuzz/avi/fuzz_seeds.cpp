@@ -16,8 +16,12 @@
 
 using namespace vemtra;
 
-static void ZmbvMovie(const std::string& path, int w, int h, testing::Scene scene, bool sound) {
-  auto writer = avi::AviWriter::Create(path, avi::WriterOptions{4000, 0, 8});
+// With `unclosed`, the seed is the file as it lay on disk before the writer
+// closed it (a recording cut off by a crash).
+static void ZmbvMovie(const std::string& path, int w, int h, testing::Scene scene, bool sound,
+                      bool unclosed = false) {
+  const std::string written = unclosed ? path + ".open" : path;
+  auto writer = avi::AviWriter::Create(written, avi::WriterOptions{4000, 0, 8});
   int vs = writer->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, w, h, avi::RecorderStreamRate(30)));
   int as = -1;
   if (sound) {
@@ -38,7 +42,9 @@ static void ZmbvMovie(const std::string& path, int w, int h, testing::Scene scen
       writer->Write(as, -1, 266, s.data(), s.size(), 0);
     }
   }
+  if (unclosed) testing::WriteFileBytes(path, testing::ReadFileBytes(written));
   writer->Close();
+  if (unclosed) std::remove(written.c_str());
 }
 
 int main(int argc, char** argv) {
@@ -52,6 +58,12 @@ int main(int argc, char** argv) {
     ZmbvMovie(dir + "/zmbv.avi", 24, 16, testing::Scene::kMovingWindow, true);
     ZmbvMovie(dir + "/zmbv-small.avi", 5, 3, testing::Scene::kScrollingText, false);
     testing::WriteFileBytes(dir + "/sound.wav", testing::WaveFileBytes(2, 8000, std::vector<uint8_t>(64, 3)));
+    return 0;
+  }
+  if (kind == "unclosed") {
+    ZmbvMovie(dir + "/open.avi", 24, 16, testing::Scene::kMovingWindow, false, true);
+    ZmbvMovie(dir + "/open-sound.avi", 20, 12, testing::Scene::kScrollingText, true, true);
+    ZmbvMovie(dir + "/closed.avi", 24, 16, testing::Scene::kMovingWindow, false);
     return 0;
   }
   if (kind == "zmbv") {

@@ -19,7 +19,7 @@ TEST(BmpFileImage, SizesAndHeader)
         int w, h;
         std::size_t fileSize;
     };
-    for (const SizeCase& c : {SizeCase{3, 2, 78}, SizeCase{4, 1, 66}, SizeCase{1, 1, 58}, SizeCase{854, 480, 54 + 480 * 2564}}) {
+    for (const SizeCase& c : {SizeCase{3, 2, 78}, SizeCase{4, 1, 66}, SizeCase{1, 1, 58}, SizeCase{100, 2, 54 + 2 * 300}, SizeCase{101, 2, 54 + 2 * 304}, SizeCase{854, 480, 54 + 480 * 2564}}) {
         std::vector<uint8_t> px = Picture(c.w, c.h);
         const std::vector<uint8_t> f = BmpFileImage(px.data(), c.w, c.h);
         ASSERT_EQ(f.size(), c.fileSize) << c.w << "x" << c.h;

@@ -1,0 +1,305 @@
+// A recording killed hard (SIGKILL of the recorder's process, as a crash or
+// a forced shutdown ends it) is finalised at the next start from the same
+// product folder: the files reach the output folder as a finalisation names
+// them, and the user is told. A kill in standby recovers nothing.
+#include <dirent.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "e2e_env.h"
+#include "media_probe.h"
+#include "recorder_e2e.h"
+#include "sound_helpers.h"
+
+using namespace vemtra_e2e;
+
+namespace {
+
+constexpr int kLongMs = 120000;
+constexpr int kSceneX = 100, kSceneY = 100, kSceneW = 480, kSceneH = 300;
+const char* const kRecoveredTitle = "（‘ v‘）/録画を復元しました";
+
+using Clock = std::chrono::steady_clock;
+
+std::string CompRecord(const std::string& code) {
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(16, 4, code);
+  return record;
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& n : ListFolder(folder)) names.insert(n);
+  return names;
+}
+
+// Seconds of sound in a sound buffer of the file-map folder: the buffer
+// starts as zeros and the tone playing into the sink is never silent, so
+// the sound ends with its last byte that is not zero.
+double RecordedSeconds(const std::string& buffer, int channels) {
+  std::ifstream f(buffer, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  long long offset = 0, last = -1;
+  while (f.read(block.data(), static_cast<std::streamsize>(block.size())) || f.gcount() > 0) {
+    const long long got = f.gcount();
+    long long found = -1;
+    for (long long i = got - 1; i >= 0; --i) {
+      if (block[static_cast<size_t>(i)] != 0) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) break;  // a whole block of zeros: past the end of the sound
+    last = offset + found;
+    offset += got;
+  }
+  return static_cast<double>(last + 1) / (44100.0 * 2 * channels);
+}
+
+long long FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  return f ? static_cast<long long>(f.tellg()) : -1;
+}
+
+std::string ProcCmdline(const std::string& pid) {
+  std::ifstream f("/proc/" + pid + "/cmdline", std::ios::binary);
+  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  for (char& c : s) {
+    if (c == '\0') c = ' ';
+  }
+  return s;
+}
+
+// SIGKILL to the Linux process that runs this product folder's Vemtra.exe
+// (its command line names the folder, which is this test's own).
+void KillHard(const ProductFolder& folder) {
+  const std::string exe = folder.exe("Vemtra.exe");
+  int killed = 0;
+  DIR* proc = opendir("/proc");
+  ASSERT_NE(proc, nullptr);
+  while (dirent* e = readdir(proc)) {
+    const std::string pid = e->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (ProcCmdline(pid).find(exe) == std::string::npos) continue;
+    ASSERT_EQ(::kill(std::stoi(pid), SIGKILL), 0);
+    ++killed;
+  }
+  closedir(proc);
+  ASSERT_EQ(killed, 1) << "one process runs " << exe;
+}
+
+class RecorderRecoveryTest : public RecorderE2eTest {
+ protected:
+  ProductFolder folder{"Vemtra"};
+  TempFolder out;
+  Recorder run;
+
+  // The scene, the recorder, the output folder, the range: returns when the
+  // standby capture writes file 0.
+  void Ready(const std::string& typedName = "") {
+    WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
+    const std::string scene = E2eEnv::Get().driverDir() + "/VemtraScene.exe";
+    driver().start(ToWinPath(scene), folder.winPath());
+    driver().waitWindow("VemtraScene", "VemtraScene", 0, 30000);
+    run = Start(folder);
+    driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
+    if (!typedName.empty()) driver().setText(run.main, kIdFileName, typedName);
+    driver().click(run.main, kIdHanniShitei);
+    Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
+    driver().drag(kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH, 12);
+    MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
+    EXPECT_TEXT_EQ(box.title, "変更の保存");
+    driver().answer(box.hwnd, kIdNo);
+    driver().waitGone(hanni, 30000);
+    WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+  }
+
+  // Kills the recorder and waits until Windows has seen its end.
+  void Kill() {
+    KillHard(folder);
+    WaitUntil([&] { return !driver().running(run.pid); }, 30000, "the killed recorder to be gone");
+  }
+
+  // The next start: answers the recovery message and returns its text.
+  std::string RestartWithRecovery() {
+    const int pid = driver().start(folder.exe("Vemtra.exe"), folder.winPath());
+    MessageBoxFacts box = driver().waitMessageBox(pid, kLongMs, kRecoveredTitle);
+    driver().answer(box.hwnd, 1);
+    run.pid = pid;
+    run.main = driver().waitWindow("NORMAL0", "Vemtra_Free", pid, kLongMs);
+    WaitForPathWhileRunning(folder.file("ファイルマップフォルダ/BusyMeterBmpCreate11.txt"), pid, kLongMs);
+    return box.text;
+  }
+
+  // A start that finds nothing to recover: no message at all.
+  void RestartWithoutRecovery() {
+    run = Start(folder);
+    Pause(2000);
+    for (const WindowFacts& w : driver().windows(run.pid)) {
+      EXPECT_FALSE(w.visible && w.cls == "#32770") << "a message: " << w.title;
+    }
+  }
+
+  std::string Out(const std::string& name) const { return out.path() + "/" + name; }
+
+  // A delivered file: ZMBV video and PCM sound equally long within one
+  // frame, decoded by ffmpeg without a complaint; returns its seconds.
+  double ExpectWhole(const std::string& name) {
+    MediaFacts m = ProbeMedia(Out(name), true);
+    EXPECT_EQ(m.count("video"), 1) << name;
+    EXPECT_EQ(m.count("audio"), 1) << name;
+    if (m.count("video") != 1 || m.count("audio") != 1) return 0;
+    const StreamFacts& v = m.first("video");
+    const StreamFacts& a = m.first("audio");
+    EXPECT_EQ(v.codec, "zmbv");
+    EXPECT_EQ(v.width, 544);
+    EXPECT_EQ(v.height, 306);
+    EXPECT_EQ(v.read_frames, v.frames) << name << ": every frame of the index decodes";
+    EXPECT_EQ(a.codec, "pcm_s16le");
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_NEAR(a.duration, v.duration, 1.0 / 30) << name << ": video and sound last equally long";
+    const CommandResult decode =
+        RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", Out(name), "-f", "null", "-"}, 120000, false, true);
+    EXPECT_EQ(decode.exit_code, 0) << name;
+    EXPECT_EQ(decode.output, "") << name << ": ffmpeg decodes it without an error";
+    return v.duration;
+  }
+
+  // The scratch files of the recording and its record are gone.
+  void ExpectNoLeftovers() {
+    for (const char* scratch : {"Video1.avi", "Video2.avi", "Video3.avi", "Audio1.wav", "録画中.txt", ".avi"}) {
+      EXPECT_FALSE(PathExists(folder.file(scratch))) << scratch;
+    }
+  }
+};
+
+TEST_F(RecorderRecoveryTest, ARecordingKilledAfterTwentySecondsIsDeliveredAtTheNextStart) {
+  const std::string tone = out.path() + "/../tone-" + std::to_string(::getpid()) + ".wav";
+  WriteToneWav(tone, 1000, 40, 2);
+  SinkPlayer player(tone);
+  Ready();
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  const auto begin = Clock::now();
+  // The video reaches the disk as it is recorded, not at the end.
+  long long last = 0;
+  for (int i = 0; i < 4; ++i) {
+    Pause(5000);
+    const long long now = FileBytes(folder.file("Video1.avi"));
+    EXPECT_GT(now, last) << "Video1.avi grows while recording (" << (i + 1) * 5 << " s)";
+    last = now;
+  }
+  Kill();
+  const double wall = Seconds(begin, Clock::now());
+  const double recorded = RecordedSeconds(folder.file("ファイルマップフォルダ/Vemtra_Free_glWaveP1.txt"), 2);
+  std::printf("[recovery] %.2f s of wall time since Video1.avi appeared, %.2f s of sound recorded\n", wall, recorded);
+  EXPECT_GT(recorded, wall - 2.0) << "the sound buffer holds the recording's sound";
+  EXPECT_TRUE(PathExists(folder.file("Video1.avi")));
+  EXPECT_TRUE(Names(out.path()).empty()) << "nothing was finalised";
+
+  const std::string text = RestartWithRecovery();
+  const std::set<std::string> names = Names(out.path());
+  ASSERT_EQ(names.size(), 2u) << "one AVI and its WAV";
+  const std::string avi = *names.begin();
+  const std::regex pattern(R"((\d\dm\d\dd \d\dh\d\dm\d\ds\d\d+)\.avi)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(avi, match, pattern)) << avi << ": named by the start of the recording";
+  EXPECT_EQ(names.count(match[1].str() + "s1.wav"), 1u);
+  EXPECT_NE(text.find(avi), std::string::npos) << text;
+  EXPECT_NE(text.find("保存先：" + ToWinPath(out.path())), std::string::npos) << text;
+  const double seconds = ExpectWhole(avi);
+  std::printf("[recovery] %.2f s delivered\n", seconds);
+  EXPECT_GT(seconds, recorded - 1.0) << "all but the last second of the recording";
+  EXPECT_LT(seconds, recorded + 1.0 / 30);
+  MediaFacts wav = ProbeMedia(Out(match[1].str() + "s1.wav"));
+  EXPECT_NEAR(wav.duration, seconds, 1.0 / 30);
+  ExpectNoLeftovers();
+  std::remove(tone.c_str());
+
+  // Recovered once: the next start finds nothing.
+  Close(run);
+  RestartWithoutRecovery();
+  EXPECT_EQ(Names(out.path()), names);
+  Close(run);
+}
+
+TEST_F(RecorderRecoveryTest, AKilledSplitRecordingGivesEveryFileNamedAsAFinalisationWould) {
+  const std::string tone = out.path() + "/../tone-" + std::to_string(::getpid()) + ".wav";
+  WriteToneWav(tone, 1000, 40, 2);
+  SinkPlayer player(tone);
+  Ready("split");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(3000);
+  driver().command(run.main, kMenuSplit);
+  WaitForPathWhileRunning(folder.file("Video2.avi"), run.pid, kLongMs);
+  Pause(3000);
+  driver().command(run.main, kMenuSplit);
+  WaitForPathWhileRunning(folder.file("Video3.avi"), run.pid, kLongMs);
+  Pause(6000);
+  Kill();
+  const double recorded = RecordedSeconds(folder.file("ファイルマップフォルダ/Vemtra_Free_glWaveP3.txt"), 2);
+
+  const std::string text = RestartWithRecovery();
+  EXPECT_EQ(Names(out.path()), (std::set<std::string>{"split.avi", "split0.avi", "split00.avi", "splits1.wav",
+                                                      "splits2.wav", "splits3.wav"}));
+  // The split closed the first two files whole.
+  for (const char* name : {"split.avi", "split0.avi"}) EXPECT_GT(ExpectWhole(name), 2.5) << name;
+  EXPECT_GT(ExpectWhole("split00.avi"), recorded - 1.0) << "all but the last second of the third file";
+  for (const char* name : {"split.avi", "split0.avi", "split00.avi"}) {
+    EXPECT_NE(text.find(name), std::string::npos) << text;
+  }
+  std::remove(tone.c_str());
+  ExpectNoLeftovers();
+  Close(run);
+}
+
+// Killed while the finalisation writes the first file into the output
+// folder: the half-written file is replaced, and every file is delivered
+// once under the names the finalisation chose.
+TEST_F(RecorderRecoveryTest, AKillDuringTheFinalisationIsRecoveredWithoutDuplicates) {
+  Ready("fin");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(3000);
+  driver().command(run.main, kMenuSplit);
+  WaitForPathWhileRunning(folder.file("Video2.avi"), run.pid, kLongMs);
+  Pause(3000);
+  driver().key("ESC");
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kLongMs);
+  while (!PathExists(Out("fin.avi")) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(PathExists(Out("fin.avi"))) << "the finalisation began to deliver";
+  Kill();
+  EXPECT_TRUE(PathExists(folder.file("Video2.avi"))) << "killed before the finalisation ended";
+
+  RestartWithRecovery();
+  EXPECT_EQ(Names(out.path()), (std::set<std::string>{"fin.avi", "fin0.avi", "fins1.wav", "fins2.wav"}));
+  for (const char* name : {"fin.avi", "fin0.avi"}) EXPECT_GT(ExpectWhole(name), 1.5) << name;
+  ExpectNoLeftovers();
+  Close(run);
+}
+
+TEST_F(RecorderRecoveryTest, AKillInStandbyRecoversNothingAndSaysNothing) {
+  Ready();
+  Pause(3000);
+  Kill();
+  RestartWithoutRecovery();
+  EXPECT_TRUE(Names(out.path()).empty());
+  Close(run);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Scene stills under Wine: "静止画(残り?枚)" during a recording of the moving
+// test scene keeps the range as it is at the click; the finalisation saves
+// each still through Lumask.exe as a JPEG beside the first result file.
+#include <chrono>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "e2e_env.h"
+#include "media_probe.h"
+#include "recorder_e2e.h"
+#include "screenshot.h"
+
+using namespace vemtra_e2e;
+
+namespace {
+
+constexpr int kLongMs = 120000;
+constexpr int kIdSceneStill = 1027;
+constexpr unsigned kSceneHold = 0x8000 + 1;  // WM_APP + 1 of the test scene
+// The scene window's place (tests/scene), which is the range recorded.
+constexpr int kSceneX = 100, kSceneY = 100, kSceneW = 480, kSceneH = 300;
+
+std::string CompRecord(const std::string& code) {
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(16, 4, code);
+  return record;
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Pixels that differ by more than 15 % in some colour: JPEG noise at edges
+// stays far below the count of a moved square.
+long DifferentPixels(const std::string& a, const std::string& b) {
+  CommandResult r = RunCommand({"compare", "-metric", "AE", "-fuzz", "15%", a, b, "null:"}, 60000, false, true);
+  return std::stol(r.output);
+}
+
+class RecorderStillsTest : public RecorderE2eTest {
+ protected:
+  ProductFolder folder{"Vemtra"};
+  TempFolder out;
+  Recorder run;
+  Hwnd scene = 0;
+
+  void Ready(const std::string& typedName) {
+    WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
+    driver().start(ToWinPath(E2eEnv::Get().driverDir() + "/VemtraScene.exe"), folder.winPath());
+    scene = driver().waitWindow("VemtraScene", "VemtraScene", 0, 30000);
+    run = Start(folder);
+    driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
+    driver().setText(run.main, kIdFileName, typedName);
+    driver().click(run.main, kIdHanniShitei);
+    Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
+    driver().drag(kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH, 12);
+    MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
+    driver().answer(box.hwnd, kIdNo);
+    driver().waitGone(hanni, 30000);
+    WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+    PressRecord(driver(), run.main, folder.path(), kLongMs);
+    WaitUntil([&] { return driver().state(run.main, kIdSceneStill).visible; }, 30000, "the still button shown");
+  }
+
+  // Takes still `k` (1 …) as the user does; returns a screenshot of the
+  // range made while the scene held the same picture.
+  std::string Still(int k) {
+    EXPECT_TEXT_EQ(driver().text(run.main, kIdSceneStill), "静止画(残り" + std::to_string(11 - k) + "枚)");
+    driver().post(scene, kSceneHold, 1, 0);
+    Pause(400);
+    const std::string shot =
+        SaveScreenshotOf("range-" + std::to_string(k), kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH);
+    driver().click(run.main, kIdSceneStill);
+    WaitUntil([&] { return driver().text(run.main, kIdSceneStill) == "静止画(残り" + std::to_string(10 - k) + "枚)"; },
+              30000, "the still counted");
+    driver().post(scene, kSceneHold, 0, 0);
+    return shot;
+  }
+
+  // Esc, then the end of the finalisation: "録画！" again.
+  void StopAndWait(int ms) {
+    driver().key("ESC");
+    WaitUntil([&] { return !PathExists(folder.file("Video1.avi")); }, ms, "the scratch files deleted");
+    WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, ms, "録画！ again");
+  }
+
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const std::string& n : ListFolder(out.path())) names.insert(n);
+    return names;
+  }
+};
+
+TEST_F(RecorderStillsTest, ThreeStillsOfASplitRecordingBecomeJpegsNamedAfterTheFirstResult) {
+  Ready("take");
+  Pause(1500);
+  std::vector<std::string> shots;
+  shots.push_back(Still(1));
+  Pause(1200);
+  driver().command(run.main, kMenuSplit);
+  WaitForPathWhileRunning(folder.file("Video2.avi"), run.pid, kLongMs);
+  shots.push_back(Still(2));
+  Pause(1200);
+  shots.push_back(Still(3));
+  Pause(1200);
+  StopAndWait(kLongMs);
+
+  // take.avi, take0.avi, their sound files and three stills.
+  std::vector<std::string> stills;
+  const std::regex pattern("takeシーン画像([0-9]+)\\(00：00：([0-9][0-9])\\)\\.jpg");
+  int lastSecond = -1;
+  for (const std::string& name : Names()) {
+    std::smatch m;
+    if (!std::regex_match(name, m, pattern)) continue;
+    EXPECT_EQ(std::stoi(m[1].str()), static_cast<int>(stills.size()) + 1) << name;
+    EXPECT_GE(std::stoi(m[2].str()), lastSecond) << "times in still order: " << name;
+    lastSecond = std::stoi(m[2].str());
+    stills.push_back(out.path() + "/" + name);
+  }
+  ASSERT_EQ(stills.size(), 3u) << "files: " << ::testing::PrintToString(Names());
+  EXPECT_EQ(Names().size(), 7u) << ::testing::PrintToString(Names());
+  EXPECT_EQ(Names().count("take.avi") + Names().count("take0.avi"), 2u);
+
+  for (int k = 0; k < 3; ++k) {
+    CommandResult facts = RunCommand({"identify", "-format", "%m %w %h %[colorspace]", stills[k]}, 60000, false);
+    EXPECT_EQ(facts.output, "JPEG 480 300 sRGB") << stills[k];
+    const long same = DifferentPixels(stills[k], shots[k]);
+    EXPECT_LT(same, kSceneW * kSceneH / 100) << "still " << k + 1 << " is the range at its click";
+    const long other = DifferentPixels(stills[k], shots[(k + 1) % 3]);
+    std::cerr << "[e2e] still " << k + 1 << ": " << same << " pixels differ from its moment, " << other
+              << " from the next still's\n";
+    EXPECT_GT(other, same + 1000) << "still " << k + 1 << " differs from the next moment";
+  }
+  EXPECT_FALSE(PathExists(folder.file("Video1.avi")));
+
+  // The next recording counts from ten again; cancelled, it keeps no still.
+  const std::set<std::string> before = Names();
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  WaitUntil([&] { return driver().state(run.main, kIdSceneStill).visible; }, 30000, "the still button shown");
+  Pause(1000);
+  Still(1);
+  Pause(1000);
+  driver().command(run.main, kMenuRecCancel);
+  WaitUntil([&] { return !PathExists(folder.file("Video1.avi")); }, kLongMs, "the scratch files deleted");
+  WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, kLongMs, "録画！ again");
+  EXPECT_EQ(Names(), before);
+  Close(run);
+}
+
+TEST_F(RecorderStillsTest, WithoutLumaskTheFinalisationStillEndsAndDeliversTheVideo) {
+  std::remove(folder.file("Lumask.exe").c_str());
+  Ready("nolumask");
+  Pause(1500);
+  Still(1);
+  Pause(1000);
+  // The still's wait for the JPEG runs out after about 90 seconds.
+  StopAndWait(180000);
+  EXPECT_EQ(Names(), (std::set<std::string>{"nolumask.avi", "nolumasks1.wav"}));
+  MediaFacts m = ProbeMedia(out.path() + "/nolumask.avi");
+  EXPECT_EQ(m.count("video"), 1);
+  EXPECT_TRUE(PathExists(folder.file("■ToJpgBmpForPX.bmp"))) << "the exchange files stay until the end";
+  Close(run);
+  EXPECT_FALSE(PathExists(folder.file("■ToJpgBmpForPX.bmp")));
+  EXPECT_FALSE(PathExists(folder.file("ForLumask.txt")));
+}
+
+}  // namespace
