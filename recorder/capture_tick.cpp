@@ -64,6 +64,7 @@ uint32_t RunPosAt(uint32_t ms)
 {
     return WaveRunSilent() ? WaveRunBytes(ms) : WavePosStamp(&glTickWavePos, ms);
 }
+
 constexpr int kTickKillWaitMs = 5000;
 
 // The tick hands everything that changes windows or the device to the main

@@ -96,6 +96,16 @@ void BatchCorrect(const int32_t* change, int32_t size, int32_t target, int32_t* 
     }
 }
 
+namespace {
+
+// Two pictures whose distances to a frame's moment differ by no more than
+// this are as near. It is 0: with any wider tie the choice by change made
+// the stride between written pictures uneven, and the screen codec wrote
+// larger frames for it.
+constexpr double kPlaceTieMs = 0.0;
+
+}  // namespace
+
 void BatchPlace(const BatchInput& in, int32_t written, const CaptureTiming& t, BatchPlan* plan)
 {
     const int32_t b = in.size;
@@ -123,8 +133,14 @@ void BatchPlace(const BatchInput& in, int32_t written, const CaptureTiming& t, B
         int32_t chosen = next > 0 ? next - 1 : 0;
         int32_t best = -1;
         for (; next < b && grabbed[next] <= moment + half; ++next) {
-            const bool nearer = best >= 0 && std::fabs(grabbed[next] - moment) < std::fabs(grabbed[best] - moment);
-            if (best < 0 || in.change[next] > in.change[best] || (in.change[next] == in.change[best] && nearer)) {
+            if (best < 0) {
+                best = next;
+                continue;
+            }
+            // The nearest picture; of two as near, the one that changed more
+            // (the other, less changed, is dropped).
+            const double gain = std::fabs(grabbed[best] - moment) - std::fabs(grabbed[next] - moment);
+            if (gain > kPlaceTieMs || (gain >= -kPlaceTieMs && in.change[next] > in.change[best])) {
                 best = next;
             }
         }

@@ -106,11 +106,11 @@ struct BatchPlan {
 // Places the plan's `plan->sum` frames on the batch's pictures by time, so
 // that every picture is shown at its moment of the sound: output frame j of
 // the batch stands for the moment (written + j) × one frame; it shows, of
-// the pictures grabbed within half a frame of that moment, the one that
-// changed most (so the least changed are the ones dropped), and when none
-// was grabbed that close, the picture still on screen then (the latest one
-// grabbed before it: a stall is repeated). Frames after the last picture's
-// moment repeat it; pictures never go back.
+// the pictures grabbed within half a frame of that moment, the nearest one
+// (of two as near, the one that changed more, so that the less changed is
+// dropped), and when none was grabbed that close, the picture still on
+// screen then (the latest one grabbed before it: a stall is repeated).
+// Frames after the last picture's moment repeat it; pictures never go back.
 void BatchPlace(const BatchInput& in, int32_t written, const CaptureTiming& t, BatchPlan* plan);
 
 // The whole plan of a batch: the copies by the durations, corrected to the
