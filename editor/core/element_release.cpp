@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/core/waveform_strip.h"
 
@@ -16,6 +17,8 @@ void ElementUsedLower(int32_t el, int32_t removed) {
   glElUsedFrames[el] -= removed;
   if (glElUsedFrames[el] > 0 || glCutChuu != 0 || glElAviFile[el] == 0) return;
   if (releaser) releaser->VideoElementFree(el);
+  ComposeElForget(el);
+  glElPictureBits[el] = nullptr;
   glElWaveData[el] = nullptr;
   glElWaveSize[el] = 0;
   glElWaveBytesPerFrame[el] = 0;
