@@ -18,6 +18,7 @@
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
+#include "editor/effect_commands.h"
 #include "editor/main_controls.h"
 #include "editor/main_menu.h"
 #include "editor/picture_command.h"
@@ -190,9 +191,9 @@ void MenuCommand(int id)
     switch (id) {
     case kMenuCompress: SairokuCodecChoose(); break;
     case kMenuHozon: HozonCommand(); break;
-    // The effect, cross-fade, sound, play, alignment and save commands
-    // belong to the parts that are built later; until then they do nothing.
-    default: break;
+    // The cross-fade, sound, play and alignment commands belong to the
+    // parts that are built later; until then they do nothing.
+    default: EffectCommand(id); break;
     }
 }
 
