@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/core/drop_rules.h"
 #include "editor/editor_globals.h"

@@ -213,6 +213,15 @@ SairokuResult Render::Run() {
   for (;;) {
     const uint32_t position = glNowIndex;
 
+    // 2. A video cross-fade into the next segment starts here.
+    if (glSairokuSeams.crossFadeStart != nullptr && glSairokuSeams.crossFadeStart(host_, position)) {
+      std::memset(canvas_.data(), 0, kFrameBytes);
+      if (glKukanGotoTeishiFlag.load() != 0) {
+        glSairokuTeishiFlag = 1;
+        host_.PausedShow(false);
+      }
+    }
+
     // 3. Where the frame comes from.
     Lookup();
     const int32_t el = glNowElNum;
@@ -266,6 +275,7 @@ SairokuResult Render::Run() {
       keyCount = 0;
     }
     const int64_t frameStart = o_;
+    int32_t waveJump = 0;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);
     if (b > 0) ElementSound(out, b, el, s, seg >= 0 ? EDVol[seg] : 50);
     else if (frameBytes > 0) std::memset(out, 0, static_cast<size_t>(frameBytes));
@@ -277,7 +287,7 @@ SairokuResult Render::Run() {
       int64_t& pos = waveBytePos[w];
       const int32_t n = std::min<int32_t>(frameBytes, static_cast<int32_t>(work.size() * 2));
       if (pos + n < size) std::memcpy(work.data(), reinterpret_cast<const uint8_t*>(glWaveElData[w]) + pos, n);
-      if (glSairokuSeams.waveCrossFade != nullptr) glSairokuSeams.waveCrossFade(work.data(), n, glWaveNowIndex);
+      if (glSairokuSeams.waveCrossFade != nullptr) waveJump = glSairokuSeams.waveCrossFade(work.data(), n, glWaveNowIndex);
       if (pos < size) {
         MixSound(out, work.data(), n / 2, glNowWaveVol);
         pos += n;
@@ -287,7 +297,8 @@ SairokuResult Render::Run() {
     prevWaveKukan = w >= 0 ? glWaveNowKukanNum : -2;
 
     // 7. Cross-fade into the next segment.
-    if (glSairokuSeams.crossFadeFrame != nullptr) glSairokuSeams.crossFadeFrame(canvas, out, frameBytes, position);
+    int64_t jump = -1;
+    if (glSairokuSeams.crossFadeFrame != nullptr) jump = glSairokuSeams.crossFadeFrame(host_, canvas, out, frameBytes);
 
     // 8. A pause point stops the render once.
     if (seg > 0 && seg < kKukanMax && teishiSnapshot_[seg] == 1) {
@@ -335,9 +346,20 @@ SairokuResult Render::Run() {
     ++s;
     first = false;
     const double elFps = el >= 0 && glElFps[el] > 0 ? glElFps[el] : glMaxFps;
-    p += elFps / static_cast<double>(glMaxFps);
+    if (jump >= 0) {
+      // After a cross-fade the incoming segment goes on where the fade
+      // left it, and so does its sound.
+      p = static_cast<double>(jump);
+      prevEl = -1;
+    } else {
+      p += elFps / static_cast<double>(glMaxFps);
+    }
     glNowIndex = static_cast<uint32_t>(p);
     q += WavePositionsPerSecond(w) / static_cast<double>(glMaxFps);
+    if (waveJump > 0) {
+      q += waveJump;
+      prevWaveKukan = -2;
+    }
     glWaveNowIndex = static_cast<uint32_t>(q);
 
     // 15. The speed slider.
@@ -408,5 +430,7 @@ uint32_t SairokuSaveEnd() {
 
 SairokuResult SairokuRun(SairokuHost& host, const SairokuParams& params) {
   Render render(host, params);
-  return render.Run();
+  const SairokuResult result = render.Run();
+  if (glSairokuSeams.renderEnd != nullptr) glSairokuSeams.renderEnd();
+  return result;
 }

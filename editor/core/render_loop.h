@@ -31,6 +31,10 @@ class SairokuHost {
                          std::unique_ptr<vemtra::codec::CompressedVideoStream>* stream) = 0;
   // The frames of video element `el` (null for a picture or a free slot).
   virtual vemtra::codec::FrameReader* Frames(int32_t el) = 0;
+  // A second decoder of video element `el` for the incoming segment of a
+  // cross-fade, kept until IncomingRelease.
+  virtual vemtra::codec::FrameReader* IncomingFrames(int32_t el) { return Frames(el); }
+  virtual void IncomingRelease() {}
   // A hint typed into the window's title.
   virtual void Hint(const char* /*text*/) {}
   // The render paused itself (a pause point or a segment change): the
@@ -48,18 +52,26 @@ class SairokuHost {
 // Seams the cross-fades and the mosaics fill in; a null pointer skips the
 // step.
 struct SairokuSeams {
-  // At the start, after the cross-fade lengths are known: the box that
-  // stops the render ("<(_ _)>保存処理を中止します。"), or none.
+  // At the start, before anything is written: the box that stops the
+  // render ("<(_ _)>保存処理を中止します。"), or none.
   EditBox (*crossFadeCheck)() = nullptr;
-  // Frame loop, after the current segment's frame and sound: the incoming
-  // segment composed and blended over the canvas, its sound faded into the
-  // frame's `bytes` bytes at `sound`. `position` is the output position.
-  void (*crossFadeFrame)(const DibView& canvas, int16_t* sound, int32_t bytes, uint32_t position) = nullptr;
+  // Frame loop, before the position is looked up: true when a video
+  // cross-fade starts with the frame at `position` (the render then clears
+  // the canvas and pauses when it pauses at every segment).
+  bool (*crossFadeStart)(SairokuHost& host, uint32_t position) = nullptr;
+  // After the current segment's frame and sound: the incoming segment
+  // composed and blended over the canvas, its sound faded into the frame's
+  // `bytes` bytes at `sound`. Returns the position the next frame shows
+  // when the fade ended with this frame, else -1.
+  int64_t (*crossFadeFrame)(SairokuHost& host, const DibView& canvas, int16_t* sound, int32_t bytes) = nullptr;
   // The audio track's frame (`bytes` bytes at `work`) before it is mixed:
-  // an audio cross-fade fades the next segment's sound into it.
-  void (*waveCrossFade)(int16_t* work, int32_t bytes, uint32_t wavePosition) = nullptr;
+  // an audio cross-fade fades the next segment's sound into it. Returns the
+  // positions the audio track jumps ahead when the fade ended, else 0.
+  int32_t (*waveCrossFade)(int16_t* work, int32_t bytes, uint32_t wavePosition) = nullptr;
   // After the pause: the mosaic regions over the canvas.
   void (*mosaicPass)(const DibView& canvas) = nullptr;
+  // Every end of the render: what the seams keep for it is let go.
+  void (*renderEnd)() = nullptr;
 };
 extern SairokuSeams glSairokuSeams;
 

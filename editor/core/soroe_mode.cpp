@@ -1,6 +1,6 @@
 #include "editor/core/soroe_mode.h"
 
-uint8_t glSoroeMode = 0;
+// glSoroeMode lives with the render state (render_state.cpp).
 
 namespace {
 
