@@ -21,7 +21,9 @@
 #include "editor/editor_resources.h"
 #include "editor/effect_commands.h"
 #include "editor/main_controls.h"
+#include "editor/fade_commands.h"
 #include "editor/main_menu.h"
+#include "editor/mozaic_window.h"
 #include "editor/picture_command.h"
 #include "editor/render_thread.h"
 #include "editor/save_command.h"
@@ -212,7 +214,12 @@ void MenuCommand(int id)
     case kRKukanNagasa: RightClickCommand(id); break;
     // The cross-fade, sound, play and alignment commands belong to the
     // parts that are built later; until then they do nothing.
-    default: EffectCommand(id); break;
+    case kRMozaicSakujo: MozaicSakujoCommand(); break;
+    default:
+        if (!FadeCommand(id)) {
+            EffectCommand(id);
+        }
+        break;
     }
 }
 
@@ -263,18 +270,26 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
         PreviewSoundStop();
+        if (!MozaicMouseDownWin(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) {
+            return 0;
+        }
         TimeBarMouseDown(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
+        MozaicMouseMoveWin(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         TimeBarMouseMove(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_RBUTTONDOWN:
+        if (MozaicRightClick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) {
+            return 0;
+        }
         RightClickMenu(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case MM_WOM_DONE:
         PreviewSoundDone(reinterpret_cast<HWAVEOUT>(wParam), reinterpret_cast<const WAVEHDR*>(lParam));
         return 0;
     case WM_LBUTTONUP:
+        MozaicMouseUpWin(hwnd);
         ScrubEnd();
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;

@@ -69,7 +69,7 @@ void LoadInsertPointSet(uint8_t track, POINT pt)
 
 void PreviewPicturesRecreate()
 {
-    PictureRecreate(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight);
+    PictureRecreate(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kComposePreviewWidth, kComposePreviewHeight);
     PreviewPicturesCreate();
 }
 

@@ -56,7 +56,7 @@ void PreviewCompose()
 {
     glPreviewDrawn = false;
     if (SairokuMemDC.memDC == nullptr) {
-        BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight, 32);
+        BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kComposePreviewWidth, kComposePreviewHeight, 32);
         Halftone(SairokuMemDC);
     }
     if (SairokuMemDC.memDC == nullptr) {

@@ -21,6 +21,8 @@
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
+#include "editor/mozaic_window.h"
+#include "codec/frame_reader.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ void CodecPath(char* path) { ProductPath(path, "\\個人設定\\CompDataSairoku.
 void Show(int id, bool shown) { ShowWindow(MainItem(id), shown ? SW_SHOW : SW_HIDE); }
 
 class WinHost : public SairokuHost {
+  std::unique_ptr<vemtra::codec::FrameReader> incoming_;
+
  public:
   bool CodecReady() override
   {
@@ -74,6 +78,17 @@ class WinHost : public SairokuHost {
   {
       return el >= 0 && el < kElMax ? glElGetFrame[el].get() : nullptr;
   }
+  // The incoming segment of a cross-fade decodes with a decompressor of its
+  // own, so that both segments read their frames in order.
+  vemtra::codec::FrameReader* IncomingFrames(int32_t el) override
+  {
+      incoming_.reset();
+      if (el >= 0 && el < kElMax && glElVideoStream[el]) {
+          incoming_ = vemtra::codec::FrameReader::Open(glElVideoStream[el]);
+      }
+      return incoming_.get();
+  }
+  void IncomingRelease() override { incoming_.reset(); }
   void Hint(const char* text) override { TitleMessage(glhMainWnd, text, 1); }
   void PausedShow(bool beep) override
   {
@@ -243,10 +258,7 @@ void TeishiKukanShiteiCommand()
 {
     const char* title = "保存処理一時停止指定";
     if (glSairokuChuu) {
-        // Mosaic drawing belongs to the mosaic regions; until then the button pauses.
-        SetCursor(glhMozaicCursor);
-        TitleMessage(glhMainWnd, " ★★★　モザイクをかけたい範囲をドラッグで囲ってください。★★★　", 1);
-        SairokuPauseCommand();
+        MozaicButtonCommand();
         return;
     }
     if (glLoadSuu == 0) {

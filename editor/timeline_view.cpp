@@ -12,6 +12,7 @@
 #include "editor/core/waveform_strip.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
+#include "editor/mozaic_window.h"
 #include "editor/render_thread.h"
 #include "editor/media_elements.h"
 #include "editor/preview_frame.h"
@@ -259,6 +260,7 @@ void PaintMain(HDC dc)
     if (glSairokuChuu) {
         // The render decodes the frames; its canvas is the picture.
         SairokuFramePaint(mem);
+        MozaicOutlinesPaint(mem);
     } else if (!glDropLayoutFlag && glLoadSuu > 0) {
         PreviewCompose();
         if (SairokuMemDC.memDC != nullptr) {
