@@ -190,6 +190,8 @@ void MenuCommand(int id)
     switch (id) {
     case kMenuCompress: SairokuCodecChoose(); break;
     case kMenuHozon: HozonCommand(); break;
+    case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
+    case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     // The effect, cross-fade, sound, play, alignment and save commands
     // belong to the parts that are built later; until then they do nothing.
     default: break;

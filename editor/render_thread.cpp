@@ -10,6 +10,8 @@
 
 #include "common/core/comp_data_record.h"
 #include "common/win/comp_data.h"
+#include "common/win/hanyou_dialog.h"
+#include "common/core/settings_text.h"
 #include "common/win/compressed_stream_create.h"
 #include "common/win/product_folder.h"
 #include "editor/core/compose_frame.h"
@@ -25,6 +27,8 @@
 namespace {
 
 HANDLE glSairokuThread = nullptr;
+int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
+int32_t glSaiseiWaveSliderX = 0;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
 const char* const kTeishiIdleCaption = "現在の区間先頭をモザイクなど保存処理一時停止に指定";
@@ -178,6 +182,9 @@ DWORD WINAPI SairokuThread(LPVOID)
         }
         glSairokuKind = 0;
         glNowIndex = glSairokuStart;
+        glWaveSliderX = glSaiseiWaveSliderX;
+        MenuEnableSet(1);
+        ArrowCursor();
     }
     NowLookup();
     WaveNowLookup();
@@ -282,6 +289,62 @@ void TeishiKukanKaijoCommand()
     glKukanTeishi[glNowKukanNum] = 0;
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     TitleMessage(glhMainWnd, " ●●●●●（‘ v‘）/　保存処理一時停止指定を解除しました。●●●●●", 1);
+}
+
+void KoukaSaiseiCommand()
+{
+    if (glSairokuChuu) {
+        return;
+    }
+    if (glLoadSuu == 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量", MB_OK);
+        return;
+    }
+    TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
+    MenuEnableSet(0);
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const float most = total > glNowIndex + 1 && glMaxFps > 0
+                           ? static_cast<float>(static_cast<int32_t>((total - 1 - glNowIndex) / glMaxFps))
+                           : 0.0f;
+    HanyouDialogBegin("再生　長さを指定 ★時間がかかるので短めに");
+    HanyouRowAdd(kHanyouKindNumber, "秒数（★時間がかかるので短めに）", "3", most, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        MenuEnableSet(1);
+        return;
+    }
+    const double seconds = HanyouRowValue(1);
+    glSairokuKind = 1;
+    glSairokuGamenFlag = 0;
+    NowLookup();
+    glSairokuStart = glNowIndex;
+    glSaiseiWaveSliderX = glWaveSliderX;
+    glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
+    glHanyouPreviewFlag = 0;
+    glSairokuStop = 0;
+    glSairokuChuu = 1;
+    DWORD id = 0;
+    glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
+    if (glSairokuThread == nullptr) {
+        glSairokuChuu = 0;
+        MenuEnableSet(1);
+    }
+}
+
+void SaiseiNagasaCommand()
+{
+    TitleMessage(glhMainWnd, "●●●● 再生する長さを指定できます。●●●●", 1);
+    HanyouDialogBegin("再生　長さを指定 ");
+    HanyouRowAdd(kHanyouKindNumber, "秒数", NumToText(glSaiseiNagasaSec).c_str(), 3600, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        return;
+    }
+    int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const uint32_t left = total > glNowIndex ? total - glNowIndex : 0;
+    if (glMaxFps > 0 && static_cast<uint32_t>(glMaxFps * sec) > left) {
+        sec = static_cast<int32_t>(left / glMaxFps);
+    }
+    glSaiseiNagasaSec = sec;
 }
 
 void SairokuCodecChoose()
