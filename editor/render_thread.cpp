@@ -234,8 +234,7 @@ void SairokuStopCommand()
     if (!glSairokuChuu) {
         return;
     }
-    const uint8_t was = glSairokuTeishiFlag;
-    glSairokuTeishiFlag = 1;
+    glSairokuTeishiFlag = 1; // the render waits while the user answers
     if (MessageBoxA(glhMainWnd, "本当に停止しますか？（ここまで作成したファイルは残します）", "保存処理を停止",
                     MB_YESNO | MB_TOPMOST) == IDYES &&
         MessageBoxA(glhMainWnd, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）",
@@ -243,7 +242,7 @@ void SairokuStopCommand()
         glSairokuStop = 1;
         return;
     }
-    glSairokuTeishiFlag = was;
+    SairokuResumeCommand();
 }
 
 void TeishiKukanShiteiCommand()

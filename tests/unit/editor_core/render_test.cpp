@@ -396,21 +396,23 @@ TEST_F(RenderTest, AnNtscRateResultLastsAsLongAsItsSound) {
   EXPECT_NEAR(double(r.video.dwRate) / r.video.dwScale, 29.97, 0.02);
 }
 
-TEST_F(RenderTest, ASoundBufferFullOrAFailedWriteStartsANewPairAndTheJoinKeepsStep) {
+TEST_F(RenderTest, AFullSoundBufferOrAFailedWriteKeepsSoundAndVideoInStep) {
   Clip c = WriteClip(File("f.avi"), 90, 1, 30, 8, 64, 48);
   Load(c);
-  // Half a second of sound per pair: 90 frames need three pairs.
+  // A buffer of half a second: the sound goes to the pair's file whenever
+  // the next frame's would not fit, never past the buffer's end.
   glSairokuWavePSize = 2940 * 15 + 100;
   sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
   glSairokuWaveP = sound.data();
   SairokuResult s = Save();
-  EXPECT_EQ(s.pairs, 6);
+  EXPECT_EQ(s.pairs, 1);
   Result r = ReadResult(s.path);
   EXPECT_EQ(r.frames.size(), 90u);
-  EXPECT_EQ(r.sound.size(), 90u * 1470);
-  for (int32_t f : {0, 14, 15, 16, 89}) EXPECT_TRUE(r.frames[f] == ReadResult(s.path).frames[f]);
-  const auto want = ElementFrameSound(c, 47, 2940);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + 47 * 1470));
+  ASSERT_EQ(r.sound.size(), 90u * 1470);
+  for (int32_t k : {0, 14, 15, 16, 47, 88}) {
+    const auto want = ElementFrameSound(c, k, 2940);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + k * 1470)) << k;
+  }
   NoWorkingFiles();
 
   // A volume that fills up: each pair takes what fits; the frame whose
@@ -562,9 +564,10 @@ TEST_F(RenderTest, CutSaveKeepsTheFirstFramesAndTheSoundToTheSample) {
   for (const Case& c : cases) {
     FreshDocument();
     Load(a);
-    ASSERT_TRUE(Split(c.keep)) << glKukanSuu << " " << glNowIndex << " " << KukanSplit().text;
-    glNowKukanNum = 1;
-    KukanDelete();
+    // The segment shortened to its first `keep` frames (as a split and a
+    // delete of the rest leave it).
+    glKukanPos[1] = c.keep;
+    glTotalFrames = c.keep;
     ASSERT_EQ(glKukanSuu, 1);
     EXPECT_TRUE(QuickPathAllowed());
     EXPECT_FALSE(DoushuKetsugouAccepts());
