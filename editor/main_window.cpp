@@ -18,6 +18,7 @@
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
+#include "editor/effect_commands.h"
 #include "editor/main_controls.h"
 #include "editor/main_menu.h"
 #include "editor/picture_command.h"
@@ -192,9 +193,9 @@ void MenuCommand(int id)
     case kMenuHozon: HozonCommand(); break;
     case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
-    // The effect, cross-fade, sound, play, alignment and save commands
-    // belong to the parts that are built later; until then they do nothing.
-    default: break;
+    // The cross-fade, sound and alignment commands belong to the parts
+    // that are built later; until then they do nothing.
+    default: EffectCommand(id); break;
     }
 }
 

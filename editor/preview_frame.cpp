@@ -1,5 +1,6 @@
 #include "editor/preview_frame.h"
 
+#include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
@@ -7,6 +8,12 @@
 namespace {
 
 constexpr float kPreviewScale = 0.625f;
+bool glPreviewDrawn = false;
+
+DibView View(const FSFMBitmapDC& pic)
+{
+    return pic.memDC != nullptr ? DibView{pic.pixels, pic.width, pic.height} : DibView{};
+}
 
 void Halftone(FSFMBitmapDC& pic)
 {
@@ -36,50 +43,21 @@ void PreviewPicturesCreate()
     const int num = glNowElNum >= 0 ? glNowElNum : 0;
     Recreate(LoadEDMotoDC, "LoadEDMotoDC Vemtra_Editor", num, w, h);
     Recreate(LoadEDSakiDC, "LoadEDSakiDC Vemtra_Editor", num, w, h);
+    glComposePair[kPairPreview] = WorkPair{View(LoadEDMotoDC), View(LoadEDSakiDC)};
 }
 
 int PreviewFrameMake()
 {
-    const int e = glNowElNum;
-    if (e < 0 || e >= kElMax || glElAviFile[e] == 0) {
-        return 0;
-    }
-    const int w = static_cast<int>(static_cast<float>(glNowW) * kPreviewScale);
-    const int h = static_cast<int>(static_cast<float>(glNowH) * kPreviewScale);
-    if (LoadEDSakiDC.memDC == nullptr || LoadEDSakiDC.width != w || LoadEDSakiDC.height != h) {
-        PreviewPicturesCreate();
-    }
-    if (LoadEDSakiDC.memDC == nullptr) {
-        return 0;
-    }
-    if (glElAviFile[e] == kElPictureMark) {
-        if (LoadBmpDC[e].memDC == nullptr) {
-            return 0;
-        }
-        StretchBlt(LoadEDSakiDC.memDC, 0, 0, w, h, LoadBmpDC[e].memDC, 0, 0, LoadBmpDC[e].width, LoadBmpDC[e].height,
-                   SRCCOPY);
-        GdiFlush();
-        return 1;
-    }
-    const uint8_t* frame = ElFrameGet(e, glElLastIndex[e]);
-    if (frame == nullptr) {
-        return 0;
-    }
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = glElWidth[e];
-    bi.bmiHeader.biHeight = glElHeight[e];
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(LoadEDSakiDC.memDC, 0, 0, w, h, 0, 0, glElWidth[e], glElHeight[e], frame, &bi, DIB_RGB_COLORS,
-                  SRCCOPY);
-    GdiFlush();
-    return 1;
+    PreviewCompose();
+    return glPreviewDrawn ? 1 : 0;
 }
 
 void PreviewCompose()
 {
+    glPreviewDrawn = false;
+    if (glSairokuChuu) {
+        return; // the compositor's canvas and frames are the render's now
+    }
     if (SairokuMemDC.memDC == nullptr) {
         BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight, 32);
         Halftone(SairokuMemDC);
@@ -89,9 +67,28 @@ void PreviewCompose()
     }
     RECT all = {0, 0, SairokuMemDC.width, SairokuMemDC.height};
     FillRect(SairokuMemDC.memDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    if (PreviewFrameMake()) {
-        const int x = static_cast<int>(static_cast<float>(glNowX) * kPreviewScale);
-        const int y = static_cast<int>(static_cast<float>(glNowY) * kPreviewScale);
-        BitBlt(SairokuMemDC.memDC, x, y, LoadEDSakiDC.width, LoadEDSakiDC.height, LoadEDSakiDC.memDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    int32_t e = glNowElNum;
+    if (e < 0 || e >= kElMax || glElAviFile[e] == 0 || glNowKukanNum < 0 || glNowKukanNum >= kKukanMax) {
+        return;
     }
+    const int w = static_cast<int>(static_cast<float>(glNowW) * kPreviewScale);
+    const int h = static_cast<int>(static_cast<float>(glNowH) * kPreviewScale);
+    if (LoadEDSakiDC.memDC == nullptr || LoadEDSakiDC.width != w || LoadEDSakiDC.height != h) {
+        PreviewPicturesCreate();
+    }
+    if (LoadEDSakiDC.memDC == nullptr) {
+        return;
+    }
+    glComposeCanvas = View(SairokuMemDC);
+    glComposePair[kPairPreview] = WorkPair{View(LoadEDMotoDC), View(LoadEDSakiDC)};
+    if (glElAviFile[e] == kElPictureMark) {
+        glElPictureBits[e] = LoadBmpDC[e].pixels;
+    }
+    // The stored mirror flags of the selected segment; the rest are the
+    // current values (the live preview of an open dialog writes them).
+    int32_t lr = glKukanHantenLR[glNowKukanNum], ud = glKukanHantenUD[glNowKukanNum];
+    glPreviewDrawn = ComposeFrame(e, glElAviFile[e] == kElPictureMark ? nullptr : glElGetFrame[e].get(),
+                                  glElLastIndex[e], glNowX, glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop,
+                                  glNowGenteiRight, glNowGenteiBottom, lr, ud, 0);
 }

@@ -1,13 +1,16 @@
-// The frame at the video slider as the preview shows it: the source frame
-// of the current element (glElLastIndex of it) scaled into LoadEDSakiDC (the display rectangle at
-// the preview scale), then placed on the 533 x 300 picture SairokuMemDC.
+// The frame at the video slider as the preview shows it: the frame
+// compositor (editor/core/compose_frame.h) with the current element, its
+// source frame glElLastIndex, the display rectangle and range at the
+// preview scale, the selected segment's mirror flags and the current effect
+// values, through LoadEDMotoDC / LoadEDSakiDC onto the 533 x 300 picture
+// SairokuMemDC.
 #pragma once
 
-// Makes LoadEDSakiDC from the current source frame. Returns 1 when it holds
-// the frame.
+// Composes the preview (PreviewCompose); LoadEDSakiDC then holds the
+// frame as shown. Returns 1 when the compositor ran.
 int PreviewFrameMake();
 
-// Draws the preview picture into SairokuMemDC (black around the frame).
+// Composes the preview picture into SairokuMemDC (black around the frame).
 void PreviewCompose();
 
 // Recreates LoadEDMotoDC and LoadEDSakiDC, numbered by the current element,

@@ -76,7 +76,14 @@ class WinHost : public SairokuHost {
   }
   vemtra::codec::FrameReader* Frames(int32_t el) override
   {
-      return el >= 0 && el < kElMax ? glElGetFrame[el].get() : nullptr;
+      if (el < 0 || el >= kElMax) {
+          return nullptr;
+      }
+      if (glElAviFile[el] == kElPictureMark) {
+          glElPictureBits[el] = LoadBmpDC[el].pixels;
+          return nullptr;
+      }
+      return glElGetFrame[el].get();
   }
   void Hint(const char* text) override { TitleMessage(glhMainWnd, text, 1); }
   void PausedShow(bool beep) override

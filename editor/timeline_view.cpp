@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/core/document.h"
+#include "editor/core/effect_values.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/core/waveform_strip.h"
@@ -332,6 +333,9 @@ void NowKukanRefresh()
 {
     if (glNowW != glPrevW || glNowH != glPrevH) {
         PreviewPicturesCreate();
+    }
+    if (glLoadSuu > 0) {
+        NowValuesLoad(glNowKukanNum);
     }
     EditNumSet(kIdKoma, glNowIndex);
     UpDownPosSet(kIdUpDown, glNowIndex);

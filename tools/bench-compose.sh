@@ -25,11 +25,14 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # (3 x 3) for blur 2 and 2 (5 x 5) for blur 4.
 scale='scale=854:480:flags=area'
 colour='lutrgb=r=val+10:g=val-12:b=val+8,eq=brightness=0.078:contrast=1.3125:saturation=1.234'
-moving="scale=w='trunc(854-n*427/$frames)':h='trunc(480-n*240/$frames)':eval=frame:flags=area,pad=854:480:'trunc(n*427/$frames)':'trunc(n*240/$frames)'"
+# The moving rectangle: shrinking from the whole canvas to a quarter at the
+# lower right over the run, overlaid on black.
+moving="[0:v]scale=w='854-n*427/$frames':h='480-n*240/$frames':eval=frame:flags=area[v];color=black:s=854x480:r=30[bg];[bg][v]overlay=x='n*427/$frames':y='n*240/$frames':eval=frame:shortest=1:format=rgb"
 : > "$work/ffmpeg.txt"
 run() {
-  utime=$(ffmpeg -nostdin -hide_banner -benchmark -threads 1 -filter_threads 1 -stream_loop -1 -f rawvideo \
-            -pix_fmt bgr0 -s 1296x728 -r 30 -i "$work/src.bgr0" -frames:v "$frames" -vf "$2" -f null - 2>&1 |
+  utime=$(ffmpeg -nostdin -hide_banner -benchmark -threads 1 -filter_threads 1 -filter_complex_threads 1 \
+            -stream_loop -1 -f rawvideo -pix_fmt bgr0 -s 1296x728 -r 30 -i "$work/src.bgr0" -frames:v "$frames" \
+            -filter_complex "$2" -f null - 2>&1 |
           sed -n 's/.*utime=\([0-9.]*\)s.*/\1/p')
   awk -v n="$1" -v f="$frames" -v t="$utime" 'BEGIN { if (t > 0) printf "%s %.2f\n", n, f / t; else print n, 0 }' \
     >> "$work/ffmpeg.txt"

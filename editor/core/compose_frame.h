@@ -19,8 +19,8 @@ class FrameReader;
 
 // Scale of the preview: 854 x 0.625 = 533.75, 480 x 0.625 = 300.
 extern const float glPreviewScale;
-constexpr int32_t kPreviewWidth = 533;
-constexpr int32_t kPreviewHeight = 300;
+constexpr int32_t kComposePreviewWidth = 533;
+constexpr int32_t kComposePreviewHeight = 300;
 
 // 1 while the render thread runs: the compositor then draws at full size
 // with the render's working pairs and always decodes.

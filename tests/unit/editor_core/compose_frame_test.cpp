@@ -172,7 +172,7 @@ TEST_F(ComposeTest, MatchesThePlainCompositionOnRandomPicturesAndSettings) {
     int32_t pw = preview ? int32_t(float(s.w) * 0.625f) : s.w, ph = preview ? int32_t(float(s.h) * 0.625f) : s.h;
     if (round % 5 == 4) pw += rnd(-1, 9), ph += rnd(-1, 9);
     pw = std::max(pw, 1), ph = std::max(ph, 1);
-    Pictures pics(preview ? kPreviewWidth : 254, preview ? kPreviewHeight : 180, pw, ph);
+    Pictures pics(preview ? kComposePreviewWidth : 254, preview ? kComposePreviewHeight : 180, pw, ph);
     // (Filled in place: the views point at these vectors.)
     const Pic under = ref::RandomPic(pics.canvas.w, pics.canvas.h, ref::Next(r));
     std::memcpy(pics.canvas.px.data(), under.px.data(), under.px.size());
@@ -256,7 +256,7 @@ TEST_F(ComposeTest, PreviewBrightnessRaisesAGreySourceByTheSetAmount) {
   Pic grey(854, 480);
   for (size_t i = 0; i < grey.px.size(); ++i) grey.px[i] = 100;
   PictureElement(grey);
-  Pictures pics(kPreviewWidth, kPreviewHeight, 533, 300);
+  Pictures pics(kComposePreviewWidth, kComposePreviewHeight, 533, 300);
   glNowAkarusa = 40;
   uint32_t frame = 0;
   ASSERT_TRUE(Compose(0, nullptr, frame, Settings{0, 0, 854, 480, 0, 0, 0, 0, 0, 0}));
