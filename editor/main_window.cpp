@@ -16,6 +16,7 @@
 #include "common/win/product_folder.h"
 #include "editor/core/document.h"
 #include "editor/drop_layout.h"
+#include "editor/edit_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
 #include "editor/effect_commands.h"
@@ -24,6 +25,9 @@
 #include "editor/picture_command.h"
 #include "editor/render_thread.h"
 #include "editor/save_command.h"
+#include "editor/preview_play.h"
+#include "editor/preview_sound.h"
+#include "editor/right_click_menu.h"
 #include "editor/timeline_view.h"
 
 UINT glWaveInSuu;
@@ -138,6 +142,7 @@ void MainWndCreate(HWND hwnd)
 
 void MainWndDestroy(HWND hwnd)
 {
+    PreviewSoundStop();
     ProductFileDelete("\\PXが変換保存.bmp");
     if (glSairokuWaveP != nullptr) {
         HeapFree(GetProcessHeap(), 0, glSairokuWaveP);
@@ -181,7 +186,11 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
     case kIdRyouhouSaisei: glRyouhouSaiseiFlag = Checked(kIdRyouhouSaisei) ? 1 : 0; break;
     case kIdGazou: GazouFileCommand(); break;
-    // Split, pause points, render stop, preview: their parts come later.
+    case kIdKugiru: KugiruCommand(); break;
+    case kIdSaisei: PreviewPlay(); break;
+    case kIdSaiseiStop: PreviewSoundStop(); break;
+    case kIdSaiseiMae: PreviewReturn(); break;
+    // Pause points and the render stop: their parts come later.
     default: break;
     }
 }
@@ -193,8 +202,18 @@ void MenuCommand(int id)
     case kMenuHozon: HozonCommand(); break;
     case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
-    // The cross-fade, sound and alignment commands belong to the parts
-    // that are built later; until then they do nothing.
+    case kMenuSoroeDouga:
+    case kMenuSoroeOto: SoroeCommand(id); break;
+    case kRCopy:
+    case kRPaste:
+    case kRDelete:
+    case kRCut:
+    case kROtoZurashi:
+    case kRMaeKukan:
+    case kRTsugiKukan:
+    case kRKukanNagasa: RightClickCommand(id); break;
+    // The cross-fade and sound commands belong to the parts that are built
+    // later; until then they do nothing.
     default: EffectCommand(id); break;
     }
 }
@@ -245,12 +264,20 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_LBUTTONDOWN:
+        PreviewSoundStop();
         TimeBarMouseDown(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         TimeBarMouseMove(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
+    case WM_RBUTTONDOWN:
+        RightClickMenu(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case MM_WOM_DONE:
+        PreviewSoundDone(reinterpret_cast<HWAVEOUT>(wParam), reinterpret_cast<const WAVEHDR*>(lParam));
+        return 0;
     case WM_LBUTTONUP:
+        ScrubEnd();
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_DROPFILES:

@@ -15,6 +15,7 @@
 #include "editor/render_thread.h"
 #include "editor/media_elements.h"
 #include "editor/preview_frame.h"
+#include "editor/preview_sound.h"
 
 namespace {
 
@@ -329,6 +330,23 @@ void TimeBarDraw(HDC dc)
     glTimeBarDrawing = 0;
 }
 
+void KnobsShow(HDC windowDc)
+{
+    HDC mem = MainWndMemDC.memDC;
+    if (mem == nullptr || glTimeBarDrawing) {
+        return;
+    }
+    for (int k = 0; k < 2; ++k) {
+        const RECT band = {0, glKnobTop + k * kWaveBarOffset, MainWndMemDC.width, glKnobTop + k * kWaveBarOffset + 30};
+        FillColour(mem, band, glSairokuTeishiFlag ? kBackPaused : glSairokuChuu ? kBackRender : kBackNormal);
+    }
+    KnobsDraw(mem);
+    for (int k = 0; k < 2; ++k) {
+        const int y = glKnobTop + k * kWaveBarOffset;
+        BitBlt(windowDc, 0, y + 1, MainWndMemDC.width, 30, mem, 0, y, SRCCOPY);
+    }
+}
+
 void NowKukanRefresh()
 {
     if (glNowW != glPrevW || glNowH != glPrevH) {
@@ -350,6 +368,7 @@ void WaveNowKukanRefresh()
 {
     EditNumSet(kIdWaveKoma, glWaveNowIndex);
     UpDownPosSet(kIdWaveUpDown, glWaveNowIndex);
+    ScrubSound(); // a bit of the sound at the knob, or the scrub stopped over a gap
     InvalidateRect(glhMainWnd, nullptr, FALSE);
 }
 

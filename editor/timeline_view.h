@@ -50,6 +50,10 @@ void UpDownStep(int id, int delta);
 // Sets the document's lookup hook so every lookup refreshes the texts.
 void TimelineViewInit();
 
+// Redraws both knobs at their sliders straight onto the window (and into
+// the back buffer), for the preview loop that draws without WM_PAINT.
+void KnobsShow(HDC windowDc);
+
 // Selection by a click on a segment of the video / audio track.
 void KukanSelect(int i);
 void WaveKukanSelect(int i);

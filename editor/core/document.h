@@ -158,7 +158,16 @@ struct CopyKukan {
   uint8_t vol;
   uint8_t renketsu;
   uint8_t teishi;
+  uint8_t track;  // 0 copied from the video track, 1 from the audio track
+  // The segment's look: brightness, colour strengths, contrast, saturation,
+  // automatic motion and blur (all 0 for a load).
+  int8_t akarusa, tsuyosaR, tsuyosaG, tsuyosaB, contrast, saido;
+  uint8_t jidou;
+  int8_t bokashi;
 };
+// The clipboard can be pasted on the active track: it is valid, comes from
+// that track, and its element is still loaded.
+bool CopyKukanPastable();
 extern CopyKukan glCopyKukan;
 // 1 while a cut is in progress: the deletion keeps the element.
 extern uint8_t glCutChuu;

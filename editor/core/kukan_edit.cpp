@@ -61,6 +61,15 @@ EditBox VideoSplit() {
   glKukanGenteiTop[n] = glKukanGenteiTop[s];
   glKukanGenteiRight[n] = glKukanGenteiRight[s];
   glKukanGenteiBottom[n] = glKukanGenteiBottom[s];
+  // Both parts keep the look of the segment that was cut in two.
+  EDAkarusaD[n] = EDAkarusaD[s];
+  EDRGBTsuyosaR[n] = EDRGBTsuyosaR[s];
+  EDRGBTsuyosaG[n] = EDRGBTsuyosaG[s];
+  EDRGBTsuyosaB[n] = EDRGBTsuyosaB[s];
+  EDContrastTsuyosa[n] = EDContrastTsuyosa[s];
+  EDSaidoTsuyosa[n] = EDSaidoTsuyosa[s];
+  glKukanJidou[n] = glKukanJidou[s];
+  glKukanBokashi[n] = glKukanBokashi[s];
   ++glKukanSuu;
   ++glKukanPosSuu;
   ++glNowIndex;
@@ -135,6 +144,15 @@ void KukanCopy() {
   c.vol = EDVol[i];
   c.renketsu = glKukanRenketsu[i];
   c.teishi = glKukanTeishi[i];
+  c.track = 0;
+  c.akarusa = EDAkarusaD[i];
+  c.tsuyosaR = EDRGBTsuyosaR[i];
+  c.tsuyosaG = EDRGBTsuyosaG[i];
+  c.tsuyosaB = EDRGBTsuyosaB[i];
+  c.contrast = EDContrastTsuyosa[i];
+  c.saido = EDSaidoTsuyosa[i];
+  c.jidou = glKukanJidou[i];
+  c.bokashi = glKukanBokashi[i];
 }
 
 EditBox WaveKukanCopy() {
@@ -149,11 +167,27 @@ EditBox WaveKukanCopy() {
   c.length = static_cast<int32_t>(glWaveKukanPos[i + 1] - glWaveKukanPos[i]);
   c.vol = WaveEDVol[i];
   c.renketsu = glWaveRenketsu[i];
+  c.track = 1;
   return {};
 }
 
+bool CopyKukanPastable() {
+  const CopyKukan& c = glCopyKukan;
+  if (c.valid == 0 || c.track != glWaveTrackFlag || c.elNum < 0 || c.elNum >= kElMax || c.length <= 0) return false;
+  return c.track == 0 ? glElAviFile[c.elNum] != 0 : glWaveElAviFile[c.elNum] != 0;
+}
+
 EditBox KukanPaste(int32_t* pasted) {
+  if (pasted) *pasted = -1;
   if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  // Nothing from the other track or of an element that is gone.
+  {
+    const uint8_t flag = glWaveTrackFlag;
+    glWaveTrackFlag = 0;
+    const bool ok = CopyKukanPastable();
+    glWaveTrackFlag = flag;
+    if (!ok) return {};
+  }
   int32_t k = 0;
   if (glKukanSuu > 0) {
     NowLookup();
@@ -206,6 +240,14 @@ EditBox KukanPaste(int32_t* pasted) {
   EDVol[k] = c.vol;
   glKukanRenketsu[k] = c.renketsu;
   glKukanTeishi[k] = c.teishi;
+  EDAkarusaD[k] = c.akarusa;
+  EDRGBTsuyosaR[k] = c.tsuyosaR;
+  EDRGBTsuyosaG[k] = c.tsuyosaG;
+  EDRGBTsuyosaB[k] = c.tsuyosaB;
+  EDContrastTsuyosa[k] = c.contrast;
+  EDSaidoTsuyosa[k] = c.saido;
+  glKukanJidou[k] = c.jidou;
+  glKukanBokashi[k] = c.bokashi;
   glKukanRenketsu[0] = 0;
   ++glKukanSuu;
   ++glKukanPosSuu;
@@ -219,8 +261,10 @@ EditBox KukanPaste(int32_t* pasted) {
 }
 
 EditBox WaveKukanPaste(int32_t* pasted) {
+  if (pasted) *pasted = -1;
   glWaveTrackFlag = 1;
   if (glWaveKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  if (!CopyKukanPastable()) return {};
   int32_t k = 0;
   if (glWaveKukanSuu > 0) {
     WaveNowLookup();

@@ -154,7 +154,7 @@ EditBox VideoLoadPlace() {
   CopyKukanFromLoad(el);
   int32_t k = 0;
   const EditBox b = KukanPaste(&k);
-  if (b.Shown()) return b;
+  if (b.Shown() || k < 0) return b;
   glKukanElStart[k] = 0;
   KukanShokika(glKukanSuu, kKukanMax - glKukanSuu);
   glNowKukanNum = k;
@@ -174,12 +174,13 @@ EditBox WaveLoadPlace() {
   c.valid = 1;
   c.sourceKukan = glWaveNowKukanNum;
   c.elNum = w;
+  c.track = 1;
   c.elStart = 0;
   c.length = static_cast<int32_t>(glWaveElLength[w]);
   c.vol = 50;
   int32_t k = 0;
   const EditBox b = WaveKukanPaste(&k);
-  if (b.Shown()) return b;
+  if (b.Shown() || k < 0) return b;
   glWaveKukanElStart[k] = 0;
   WaveKukanShokika(glWaveKukanSuu, kKukanMax - glWaveKukanSuu);
   glWaveElUsedFrames[w] = static_cast<int32_t>(glWaveElLength[w]);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "editor/core/soroe_mode.h"  // glSoroeMode
+
 // Pairs of working files (video, sound): 0 ... 50.
 constexpr int32_t kSairokuPairMax = 51;
 // One hour of the render's sound: 60 x 60 x 44100 x 2 bytes.
@@ -15,8 +17,6 @@ constexpr int64_t kSairokuWavePBytes = static_cast<int64_t>(60) * 60 * 44100 * 2
 extern uint8_t glSairokuKind;   // 0 save, 1 play with effects
 extern uint32_t glSairokuStart; // first position rendered
 extern uint32_t glSairokuEnd;   // position at which the render ends
-// 0 none, 1 end with the video track, 2 end with the audio track.
-extern uint8_t glSoroeMode;
 
 extern std::atomic<uint8_t> glSairokuTeishiFlag;   // paused
 extern std::atomic<uint8_t> glSairokuStop;         // stop asked (both confirmations given)

@@ -2,8 +2,11 @@
 // the null sink vsink, whose monitor is the recorder's default source.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vemtra_e2e {
 
@@ -27,5 +30,26 @@ class SinkPlayer {
  private:
   std::unique_ptr<ChildProcess> process_;
 };
+
+// Records what is played into vsink (its monitor) as 44.1 kHz 16-bit mono
+// from construction until stop() or the end of this object.
+class SinkRecorder {
+ public:
+  explicit SinkRecorder(const std::string& raw_path);
+  ~SinkRecorder();
+  // Ends the recording and returns its samples.
+  std::vector<int16_t> stop();
+
+ private:
+  std::string path_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+// Seconds of `samples` (44.1 kHz mono) in which a tone of `frequency_hz`
+// is clearly heard: 20 ms blocks whose power at that frequency is at least
+// `min_level` (of full scale, as an amplitude) and 30 % of the block's.
+double ToneSeconds(const std::vector<int16_t>& samples, double frequency_hz, double min_level = 0.02);
+// Time of the first and after the last such block, -1 when none.
+std::pair<double, double> ToneSpan(const std::vector<int16_t>& samples, double frequency_hz, double min_level = 0.02);
 
 }  // namespace vemtra_e2e
