@@ -23,6 +23,7 @@
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
+#include "editor/preview_sound.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ DWORD WINAPI SairokuThread(LPVOID)
 
 void SairokuStart()
 {
+    PreviewSoundStop();
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();

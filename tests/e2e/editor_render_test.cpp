@@ -10,36 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "e2e_test.h"
+#include "editor_e2e.h"
 #include "media_probe.h"
 #include "screenshot.h"
-#include "x_drop.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 60000;
 constexpr int kRenderTimeoutMs = 240000;
-constexpr unsigned kWmClose = 0x0010, kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
+constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
 constexpr int kIdYes = 6, kIdNo = 7, kIdOk = 1;
-constexpr int kMenuHozon = 1135;
+constexpr int kMenuAkarusa = 1114, kMenuHozon = 1135;
 constexpr int kIdSaikai = 1014, kIdSpeed = 1016, kIdIchijiTeishi = 1020, kIdKukanGotoTeishi = 1027,
               kIdSairokuStop = 1045, kIdFileName = 1046;
-constexpr int kBarLeft = 32, kBarTop = 300;
 
-void Ffmpeg(const std::string& args) {
-  CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
-  if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
-}
-
-// A recording like the recorder's: `codec` video of one colour, 44.1 kHz
-// mono PCM, `frames` at 30 fps.
+// A recording of one colour: `codec` video, 44.1 kHz mono PCM, 30 fps.
 void RecordingMake(const std::string& path, const std::string& colour, int frames,
                    const std::string& codec = "-c:v zmbv -pix_fmt bgr0") {
-  Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i sine=f=440:r=44100 -frames:v " +
-         std::to_string(frames) + " -t " + std::to_string(frames / 30.0) + " " + codec +
-         " -ac 1 -c:a pcm_s16le '" + path + "'");
+  EditorE2eTest::Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30,format=bgr0 -f lavfi -i sine=f=440:r=44100 "
+                        "-frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) + " " + codec +
+                        " -ac 1 -c:a pcm_s16le '" + path + "'");
 }
 
 // One MD5 per packet of the stream ("v" or "a"), from ffprobe.
@@ -65,39 +56,31 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
-class EditorRenderTest : public E2eTest {
+// The colour of the canvas' middle in frame `n` of a result.
+unsigned MiddleColour(const std::string& avi, int n, const std::string& work) {
+  const std::string png = work + "/frame" + std::to_string(n) + ".png";
+  EditorE2eTest::Ffmpeg("-i '" + avi + "' -vf 'select=eq(n\\," + std::to_string(n) + ")' -frames:v 1 '" + png + "'");
+  return PixelAt(png, 427, 240);
+}
+
+class EditorRenderTest : public EditorE2eTest {
  protected:
-  void Start() {
-    folder_ = std::make_unique<ProductFolder>("Vemtra");
-    // The render's codec of an earlier run: the screen codec.
+  void StartWithCodec() {
+    Start();
+    // The render's codec of an earlier run, read when the render starts:
+    // the screen codec.
     std::string record(64, '\0');
     record[0] = 64;
     record.replace(12, 4, "vidc");
     record.replace(16, 4, "ZMBV");
     std::filesystem::create_directories(folder_->file("個人設定"));
     WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
-    pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
-    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
-    WaitUntil(
-        [&] {
-          for (const WindowFacts& w : driver().windows())
-            if (w.title == "圧縮ファイルBMP変換だぞ") return true;
-          return false;
-        },
-        kStartTimeoutMs, "the conversion service");
-    client_ = driver().clientRect(main_);
-    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
     desktop_ = DesktopFolder();
   }
-  void Close() {
-    driver().post(main_, kWmClose, 0, 0);
-    EXPECT_EQ(driver().waitExit(pid_, 60000), 0);
-  }
-  // Dropped beside the video bar: after the last segment.
-  void Drop(const std::vector<std::string>& files, int segmentsAfter) {
-    source_->Drop(client_.left + kBarLeft - 4, client_.top + 1 + kBarTop + 40, files);
-    WaitUntil([&] { return driver().text(main_, 1039).size() > 0; }, 30000, "the loaded file");
-    (void)segmentsAfter;
+  // Dropped left of the video bar: after the last segment.
+  void Drop(const std::string& file, int total) {
+    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
+    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
   }
   // "編集した動画を保存(&V)" answered Yes twice.
   void Save() {
@@ -113,9 +96,10 @@ class EditorRenderTest : public E2eTest {
   // The box a quick path ends with; the title's hint is read first.
   std::string QuickDone() {
     MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
-    const std::string title = driver().text(main_, -1);
+    const std::string title = driver().text(main_);
     EXPECT_TEXT_EQ(box.text, "（‘ v‘）/処理が終わりました。ファイルはデスクトップに出ます。");
     driver().answer(box.hwnd, kIdOk);
+    driver().waitGone(box.hwnd);
     return title;
   }
   void RenderDone() {
@@ -125,9 +109,7 @@ class EditorRenderTest : public E2eTest {
     WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
   }
   void Speed(int position) {
-    Hwnd bar = 0;
-    for (const ControlFacts& c : driver().children(main_))
-      if (c.id == kIdSpeed) bar = c.hwnd;
+    const Hwnd bar = Child(kIdSpeed);
     driver().send(bar, kTbmSetPos, 1, position);
     driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
   }
@@ -154,14 +136,53 @@ class EditorRenderTest : public E2eTest {
     EXPECT_EQ(a.sample_rate, 44100);
     EXPECT_NEAR(v.duration, a.duration, 1.0 / 30) << path;
   }
+  void NoWorkingFiles() {
+    for (const std::string& f : ListFolder(folder_->path())) {
+      EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+      EXPECT_NE(f, "vvss.avi");
+      EXPECT_NE(f, "com.avi");
+    }
+  }
 
-  std::unique_ptr<ProductFolder> folder_;
-  std::unique_ptr<XdndSource> source_;
   std::string desktop_;
-  int pid_ = 0;
-  Hwnd main_ = 0;
-  Rect client_;
 };
+
+// The road of one edit: a recording split in its middle, the second part
+// brightened by 40, saved: the first part's frames as composed, the second's
+// brighter, sound and video equally long.
+TEST_F(EditorRenderTest, ASplitAndBrightenedRecordingRendersToTheDesktop) {
+  TempFolder media;
+  const std::string rec = media.path() + "/road.avi";
+  RecordingMake(rec, "0x646464", 90);
+  StartWithCodec();
+  std::filesystem::remove(desktop_ + "/roade.avi");
+  Drop(rec, 90);
+  driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(45, 90)), Y(kKnobTop + 20), 8);
+  WaitUntil([&] { return Number(kIdKoma) > 30 && Number(kIdKoma) < 60; }, 15000, "the knob in the middle");
+  const int cut = Number(kIdKoma);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, std::to_string(cut + 1));
+  driver().command(main_, kMenuAkarusa);
+  const Hwnd dlg = driver().waitWindow("NORMALDLG", "明るさ", pid_, 30000);
+  driver().setText(dlg, kHanyouNumber + 1, "40");
+  driver().click(dlg, kHanyouOk);
+  driver().waitGone(dlg);
+  Save();
+  RenderDone();
+  const std::string result = desktop_ + "/roade.avi";
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 90, 90);
+  EXPECT_EQ(MiddleColour(result, 0, media.path()), 0x646464u);
+  EXPECT_EQ(MiddleColour(result, cut - 1, media.path()), 0x646464u);
+  EXPECT_EQ(MiddleColour(result, cut, media.path()), 0x8C8C8Cu);
+  EXPECT_EQ(MiddleColour(result, 89, media.path()), 0x8C8C8Cu);
+  // The sides of the 4:3 picture on the 16:9 canvas stay black.
+  const std::string png = media.path() + "/side.png";
+  Ffmpeg("-i '" + result + "' -frames:v 1 '" + png + "'");
+  EXPECT_EQ(PixelAt(png, 50, 240), 0x000000u);
+  NoWorkingFiles();
+  Close();
+}
 
 // One whole AVI and three of one kind are copied packet for packet; a file
 // of another codec makes the save render; every result gets a new name.
@@ -173,10 +194,10 @@ TEST_F(EditorRenderTest, QuickSavesCopyThePacketsAndOtherKindsRender) {
   RecordingMake(b, "green", 30);
   RecordingMake(c, "blue", 20);
   RecordingMake(raw, "white", 15, "-c:v rawvideo -pix_fmt bgr24");
-  Start();
+  StartWithCodec();
   for (const char* n : {"qae.avi", "qae0.avi", "qae00.avi"}) std::filesystem::remove(desktop_ + "/" + n);
 
-  Drop({a}, 1);
+  Drop(a, 45);
   Save();
   EXPECT_NE(QuickDone().find("■　動画ファイル１つの処理です。　■"), std::string::npos);
   const std::string one = desktop_ + "/qae.avi";
@@ -184,16 +205,16 @@ TEST_F(EditorRenderTest, QuickSavesCopyThePacketsAndOtherKindsRender) {
   EXPECT_EQ(PacketHashes(one, "v"), PacketHashes(a, "v"));
   EXPECT_EQ(PacketHashes(one, "a"), PacketHashes(a, "a"));
 
-  Drop({b}, 2);
-  Drop({c}, 3);
+  Drop(b, 75);
+  Drop(c, 95);
   Save();
   QuickDone();
   const std::string three = desktop_ + "/qae0.avi";
   ASSERT_TRUE(PathExists(three));
   EXPECT_EQ(PacketHashes(three, "v"), Joined({PacketHashes(a, "v"), PacketHashes(b, "v"), PacketHashes(c, "v")}));
-  EXPECT_FALSE(PathExists(folder_->file("com.avi")));
+  NoWorkingFiles();
 
-  Drop({raw}, 4);
+  Drop(raw, 110);
   Save();
   RenderDone();
   const std::string rendered = desktop_ + "/qae00.avi";
@@ -201,11 +222,9 @@ TEST_F(EditorRenderTest, QuickSavesCopyThePacketsAndOtherKindsRender) {
   ExpectRendered(rendered, 110, 110);
   // The first segment: the red picture fitted to the canvas (640 x 480 in
   // the middle, black at the sides).
-  const std::string frame = media.path() + "/f0.png";
-  Ffmpeg("-i '" + rendered + "' -frames:v 1 '" + frame + "'");
-  EXPECT_EQ(PixelAt(frame, 427, 240), 0xFF0000u);
-  EXPECT_EQ(PixelAt(frame, 50, 240), 0x000000u);
-  for (const std::string& f : ListFolder(folder_->path())) EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+  EXPECT_EQ(MiddleColour(rendered, 0, media.path()), 0xFF0000u);
+  EXPECT_EQ(MiddleColour(rendered, 100, media.path()), 0xFFFFFFu);
+  NoWorkingFiles();
   Close();
 }
 
@@ -216,10 +235,10 @@ TEST_F(EditorRenderTest, TheRenderPausesResumesAndStopsKeepingWhatItMade) {
   const std::string a = media.path() + "/ra.avi", raw = media.path() + "/rb.avi";
   RecordingMake(a, "red", 60);
   RecordingMake(raw, "white", 600, "-c:v rawvideo -pix_fmt bgr24");
-  Start();
+  StartWithCodec();
   std::filesystem::remove(desktop_ + "/clipe.avi");
-  Drop({a}, 1);
-  Drop({raw}, 2);
+  Drop(a, 60);
+  Drop(raw, 660);
   driver().setText(main_, kIdFileName, "clip");
   driver().click(main_, kIdKukanGotoTeishi);
   Speed(80);
