@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <atomic>
+#include <cstring>
 
 #include "common/core/comp_data_record.h"
 #include "common/win/comp_data.h"
@@ -28,6 +30,10 @@
 namespace {
 
 HANDLE glSairokuThread = nullptr;
+// The frame last shown while rendering, for the window's repaints: the
+// render's own canvas goes when the render ends.
+uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
+std::atomic<uint8_t> glSairokuShownFlag{0};
 int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
 int32_t glSaiseiWaveSliderX = 0;
 
@@ -102,6 +108,8 @@ class WinHost : public SairokuHost {
   }
   void FrameShow(const DibView& canvas) override
   {
+      std::memcpy(glSairokuShown, canvas.bits, sizeof glSairokuShown);
+      glSairokuShownFlag = 1;
       HDC dc = GetDC(glhMainWnd);
       if (dc != nullptr) {
           BITMAPINFO bi = {};
@@ -175,8 +183,6 @@ DWORD WINAPI SairokuThread(LPVOID)
     // Cleanup.
     glSairokuTeishiFlag = 0;
     glSairokuStop = 0;
-    glComposeCanvas = DibView{};
-    glComposePair[kPairRender] = WorkPair{};
     Show(kIdSairokuStop, false);
     Show(kIdIchijiTeishi, false);
     Show(kIdSairokuSaikai, false);
@@ -209,6 +215,7 @@ DWORD WINAPI SairokuThread(LPVOID)
 void SairokuStart()
 {
     PreviewSoundStop();
+    glSairokuShownFlag = 0;
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
@@ -369,10 +376,10 @@ void SairokuCodecChoose()
 
 void SairokuFramePaint(HDC dc)
 {
-    const DibView canvas = glComposeCanvas;
-    if (canvas.Empty() || !glSairokuGamenFlag) {
+    if (!glSairokuShownFlag || !glSairokuGamenFlag) {
         return;
     }
+    const DibView canvas{glSairokuShown, kGamenWidth, kGamenHeight};
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = canvas.width;

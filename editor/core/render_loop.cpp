@@ -219,6 +219,13 @@ SairokuResult Render::Run() {
   canvas_.assign(kFrameBytes, 0);
   const DibView canvas{canvas_.data(), kGamenWidth, kGamenHeight};
   glComposeCanvas = canvas;
+  // The compositor forgets the render's pictures before they go.
+  struct ComposeRelease {
+    ~ComposeRelease() {
+      glComposeCanvas = DibView{};
+      glComposePair[kPairRender] = WorkPair{};
+    }
+  } composeRelease;
 
   if (!host_.CodecReady()) return result_;
   if (!PairOpen()) return result_;
