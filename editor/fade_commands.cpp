@@ -20,6 +20,7 @@
 #include "editor/editor_globals.h"
 #include "editor/main_window.h"
 #include "editor/preview_sound.h"
+#include "editor/render_thread.h"
 #include "editor/timeline_view.h"
 
 namespace {
@@ -214,10 +215,10 @@ void OtoZureCommand() {
   HanyouRowAdd(kHanyouKindCheck, "再生チェックする", "1", 0, 0);
   glHanyouPreviewProc = nullptr;
   if (HanyouDialog(glhMainWnd) != 1) return;
+  const bool check = RowChecked(2);
   OtoZureApply(static_cast<int32_t>(HanyouRowValue(1)));
-  // "再生チェックする" plays with effects, which the render's play command
-  // starts; until it exists the corrected sound is heard in the preview.
   Repaint();
+  if (check) KoukaSaiseiCommand();
 }
 
 void OtoMazeCommand() {

@@ -202,6 +202,8 @@ void MenuCommand(int id)
     switch (id) {
     case kMenuCompress: SairokuCodecChoose(); break;
     case kMenuHozon: HozonCommand(); break;
+    case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
+    case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     case kMenuSoroeDouga:
     case kMenuSoroeOto: SoroeCommand(id); break;
     case kRCopy:
@@ -212,8 +214,6 @@ void MenuCommand(int id)
     case kRMaeKukan:
     case kRTsugiKukan:
     case kRKukanNagasa: RightClickCommand(id); break;
-    // The cross-fade, sound, play and alignment commands belong to the
-    // parts that are built later; until then they do nothing.
     case kRMozaicSakujo: MozaicSakujoCommand(); break;
     default:
         if (!FadeCommand(id)) {

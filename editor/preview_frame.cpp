@@ -55,6 +55,9 @@ int PreviewFrameMake()
 void PreviewCompose()
 {
     glPreviewDrawn = false;
+    if (glSairokuChuu) {
+        return; // the compositor's canvas and frames are the render's now
+    }
     if (SairokuMemDC.memDC == nullptr) {
         BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kComposePreviewWidth, kComposePreviewHeight, 32);
         Halftone(SairokuMemDC);

@@ -9,6 +9,7 @@
 #include "editor/core/preview_rules.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/editor_globals.h"
+#include "editor/main_window.h"
 #include "editor/media_elements.h"
 #include "editor/preview_frame.h"
 #include "editor/preview_sound.h"
@@ -158,6 +159,10 @@ void PreviewPlay()
         }
     }
 
+    if (glWaveOutSuu == 0) {
+        // The picture still plays, without sound.
+        MessageBoxA(glhMainWnd, kWaveOutNoneText, kWaveOutNoneTitle, MB_TOPMOST);
+    }
     HDC dc = GetDC(glhMainWnd);
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);

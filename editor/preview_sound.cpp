@@ -1,5 +1,7 @@
 #include "editor/preview_sound.h"
 
+#include "editor/core/render_state.h"  // glNowWaveVol
+
 #include <cstring>
 #include <vector>
 
@@ -51,6 +53,9 @@ bool Check(MMRESULT r, const char* call, bool report)
 // Opens the device for the shared header and format and writes it.
 bool Play(void* data, DWORD bytes, bool report)
 {
+    if (glWaveOutSuu == 0) {
+        return false; // told once by the preview; the scrub stays silent
+    }
     glWaveOutHdr = {};
     glWaveOutHdr.lpData = static_cast<LPSTR>(data);
     glWaveOutHdr.dwBufferLength = bytes;

@@ -7,9 +7,13 @@
 
 #include <cstdio>
 #include <string>
+#include <atomic>
+#include <cstring>
 
 #include "common/core/comp_data_record.h"
 #include "common/win/comp_data.h"
+#include "common/win/hanyou_dialog.h"
+#include "common/core/settings_text.h"
 #include "common/win/compressed_stream_create.h"
 #include "common/win/product_folder.h"
 #include "editor/core/compose_frame.h"
@@ -22,11 +26,17 @@
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
 #include "editor/mozaic_window.h"
-#include "codec/frame_reader.h"
+#include "editor/preview_sound.h"
 
 namespace {
 
 HANDLE glSairokuThread = nullptr;
+// The frame last shown while rendering, for the window's repaints: the
+// render's own canvas goes when the render ends.
+uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
+std::atomic<uint8_t> glSairokuShownFlag{0};
+int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
+int32_t glSaiseiWaveSliderX = 0;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
 const char* const kTeishiIdleCaption = "現在の区間先頭をモザイクなど保存処理一時停止に指定";
@@ -76,7 +86,14 @@ class WinHost : public SairokuHost {
   }
   vemtra::codec::FrameReader* Frames(int32_t el) override
   {
-      return el >= 0 && el < kElMax ? glElGetFrame[el].get() : nullptr;
+      if (el < 0 || el >= kElMax) {
+          return nullptr;
+      }
+      if (glElAviFile[el] == kElPictureMark) {
+          glElPictureBits[el] = LoadBmpDC[el].pixels;
+          return nullptr;
+      }
+      return glElGetFrame[el].get();
   }
   // The incoming segment of a cross-fade decodes with a decompressor of its
   // own, so that both segments read their frames in order.
@@ -105,6 +122,8 @@ class WinHost : public SairokuHost {
   }
   void FrameShow(const DibView& canvas) override
   {
+      std::memcpy(glSairokuShown, canvas.bits, sizeof glSairokuShown);
+      glSairokuShownFlag = 1;
       HDC dc = GetDC(glhMainWnd);
       if (dc != nullptr) {
           BITMAPINFO bi = {};
@@ -178,8 +197,6 @@ DWORD WINAPI SairokuThread(LPVOID)
     // Cleanup.
     glSairokuTeishiFlag = 0;
     glSairokuStop = 0;
-    glComposeCanvas = DibView{};
-    glComposePair[kPairRender] = WorkPair{};
     Show(kIdSairokuStop, false);
     Show(kIdIchijiTeishi, false);
     Show(kIdSairokuSaikai, false);
@@ -193,6 +210,9 @@ DWORD WINAPI SairokuThread(LPVOID)
         }
         glSairokuKind = 0;
         glNowIndex = glSairokuStart;
+        glWaveSliderX = glSaiseiWaveSliderX;
+        MenuEnableSet(1);
+        ArrowCursor();
     }
     NowLookup();
     WaveNowLookup();
@@ -208,6 +228,8 @@ DWORD WINAPI SairokuThread(LPVOID)
 
 void SairokuStart()
 {
+    PreviewSoundStop();
+    glSairokuShownFlag = 0;
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
@@ -242,8 +264,7 @@ void SairokuStopCommand()
     if (!glSairokuChuu) {
         return;
     }
-    const uint8_t was = glSairokuTeishiFlag;
-    glSairokuTeishiFlag = 1;
+    glSairokuTeishiFlag = 1; // the render waits while the user answers
     if (MessageBoxA(glhMainWnd, "本当に停止しますか？（ここまで作成したファイルは残します）", "保存処理を停止",
                     MB_YESNO | MB_TOPMOST) == IDYES &&
         MessageBoxA(glhMainWnd, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）",
@@ -251,7 +272,7 @@ void SairokuStopCommand()
         glSairokuStop = 1;
         return;
     }
-    glSairokuTeishiFlag = was;
+    SairokuResumeCommand();
 }
 
 void TeishiKukanShiteiCommand()
@@ -296,6 +317,62 @@ void TeishiKukanKaijoCommand()
     TitleMessage(glhMainWnd, " ●●●●●（‘ v‘）/　保存処理一時停止指定を解除しました。●●●●●", 1);
 }
 
+void KoukaSaiseiCommand()
+{
+    if (glSairokuChuu) {
+        return;
+    }
+    if (glLoadSuu == 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量", MB_OK);
+        return;
+    }
+    TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
+    MenuEnableSet(0);
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const float most = total > glNowIndex + 1 && glMaxFps > 0
+                           ? static_cast<float>(static_cast<int32_t>((total - 1 - glNowIndex) / glMaxFps))
+                           : 0.0f;
+    HanyouDialogBegin("再生　長さを指定 ★時間がかかるので短めに");
+    HanyouRowAdd(kHanyouKindNumber, "秒数（★時間がかかるので短めに）", "3", most, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        MenuEnableSet(1);
+        return;
+    }
+    const double seconds = HanyouRowValue(1);
+    glSairokuKind = 1;
+    glSairokuGamenFlag = 0;
+    NowLookup();
+    glSairokuStart = glNowIndex;
+    glSaiseiWaveSliderX = glWaveSliderX;
+    glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
+    glHanyouPreviewFlag = 0;
+    glSairokuStop = 0;
+    glSairokuChuu = 1;
+    DWORD id = 0;
+    glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
+    if (glSairokuThread == nullptr) {
+        glSairokuChuu = 0;
+        MenuEnableSet(1);
+    }
+}
+
+void SaiseiNagasaCommand()
+{
+    TitleMessage(glhMainWnd, "●●●● 再生する長さを指定できます。●●●●", 1);
+    HanyouDialogBegin("再生　長さを指定 ");
+    HanyouRowAdd(kHanyouKindNumber, "秒数", NumToText(glSaiseiNagasaSec).c_str(), 3600, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        return;
+    }
+    int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const uint32_t left = total > glNowIndex ? total - glNowIndex : 0;
+    if (glMaxFps > 0 && static_cast<uint32_t>(glMaxFps * sec) > left) {
+        sec = static_cast<int32_t>(left / glMaxFps);
+    }
+    glSaiseiNagasaSec = sec;
+}
+
 void SairokuCodecChoose()
 {
     char path[MAX_PATH];
@@ -310,10 +387,10 @@ void SairokuCodecChoose()
 
 void SairokuFramePaint(HDC dc)
 {
-    const DibView canvas = glComposeCanvas;
-    if (canvas.Empty() || !glSairokuGamenFlag) {
+    if (!glSairokuShownFlag || !glSairokuGamenFlag) {
         return;
     }
+    const DibView canvas{glSairokuShown, kGamenWidth, kGamenHeight};
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = canvas.width;

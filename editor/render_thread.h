@@ -12,6 +12,9 @@ void SairokuResumeCommand();
 void SairokuStopCommand();
 void TeishiKukanShiteiCommand();
 void TeishiKukanKaijoCommand();
+// "効果をつけて全てを再生　(&A)" and "再生する長さ(&L)".
+void KoukaSaiseiCommand();
+void SaiseiNagasaCommand();
 // The render codec's choice ("圧縮設定(&C)"): again while "DIB " is chosen.
 void SairokuCodecChoose();
 // While a render runs the preview corner shows the render's frames.

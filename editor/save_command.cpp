@@ -12,6 +12,7 @@
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
 #include "editor/editor_globals.h"
+#include "editor/preview_sound.h"
 #include "editor/render_thread.h"
 
 namespace {
@@ -85,6 +86,7 @@ void HozonCommand()
         return;
     }
     TitleMessage(glhMainWnd, kKeepFilesHint, 1);
+    PreviewSoundStop();
     if (glWaveKukanSuu >= 2 && glWaveKukanElNum[0] < 0) {
         MessageBoxA(glhMainWnd, "すらした音は動画に混ぜてからさ駆除してください。<(_ _)>", "", MB_TOPMOST);
         return;

@@ -1,11 +1,13 @@
 #include "editor/core/render_loop.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "codec/frame_reader.h"
 #include "common/avi/avi_stream_info.h"
+#include "common/core/wave_file.h"
 #include "editor/core/alpha_blend.h"
 #include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
@@ -21,6 +23,9 @@ namespace {
 
 constexpr int32_t kFrameBytes = kGamenWidth * kGamenHeight * 4;
 constexpr int32_t kKeyFrameEvery = 1000;
+// The pair's sound goes to its file whenever this much has gathered (or the
+// buffer is full), so a render of any length uses the same memory.
+constexpr int64_t kSoundFlushBytes = 1 << 20;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
 const char* const kPausePointHint =
@@ -76,6 +81,7 @@ class Render {
  private:
   bool PairOpen();
   void PairClose();
+  void SoundFlush();
   bool PairNext();
   void Finalise();
   void Lookup();
@@ -90,7 +96,9 @@ class Render {
   std::vector<uint8_t> canvas_, moto_, saki_;
   std::vector<uint8_t> mae_, ima_, tsugi_;
   int32_t smoothFrames_ = 0;
-  int64_t o_ = 0;  // output sound offset of the pair
+  int64_t o_ = 0;  // output sound offset in glSairokuWaveP
+  std::FILE* wave_ = nullptr;  // the pair's sound file, its header written at the end
+  int64_t waveBytes_ = 0;      // sound bytes of the pair already in the file
   int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
 };
@@ -98,7 +106,22 @@ class Render {
 bool Render::PairOpen() {
   const std::string name = SairokuVideoName(params_.folder, glSairokuFileNum);
   FileDeleteA(name);
+  const std::string sound = SairokuAudioName(params_.folder, glSairokuFileNum);
+  FileDeleteA(sound);
+  wave_ = std::fopen(sound.c_str(), "wb");
+  waveBytes_ = 0;
+  if (wave_ != nullptr) {
+    uint8_t header[kWaveHeaderBytes];
+    WaveHeaderBuild(header, 0, 1, kDefaultSampleRate);
+    std::fwrite(header, 1, sizeof header, wave_);
+  }
   return host_.VideoOpen(name, glMaxFps, &file_, &stream_);
+}
+
+void Render::SoundFlush() {
+  if (wave_ != nullptr && o_ > 0 && std::fwrite(glSairokuWaveP, 1, static_cast<size_t>(o_), wave_) == static_cast<size_t>(o_))
+    waveBytes_ += o_;
+  o_ = 0;
 }
 
 void Render::PairClose() {
@@ -106,10 +129,17 @@ void Render::PairClose() {
   if (file_) file_->Close();
   file_.reset();
   const int32_t n = glSairokuFileNum;
-  if (o_ & 1) ++o_;
-  SairokuWaveWrite(SairokuAudioName(params_.folder, n), glSairokuWaveP, o_);
-  glSairokuFileBytes[n] = static_cast<int32_t>(o_);
-  result_.soundBytes += o_;
+  SoundFlush();
+  if (wave_ != nullptr) {
+    uint8_t header[kWaveHeaderBytes];
+    WaveHeaderBuild(header, static_cast<uint32_t>(waveBytes_), 1, kDefaultSampleRate);
+    std::fseek(wave_, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, wave_);
+    std::fclose(wave_);
+    wave_ = nullptr;
+  }
+  glSairokuFileBytes[n] = static_cast<int32_t>(waveBytes_);
+  result_.soundBytes += waveBytes_;
   result_.frames += glSairokuFileFrames[n];
   result_.pairs = n + 1;
 }
@@ -189,6 +219,13 @@ SairokuResult Render::Run() {
   canvas_.assign(kFrameBytes, 0);
   const DibView canvas{canvas_.data(), kGamenWidth, kGamenHeight};
   glComposeCanvas = canvas;
+  // The compositor forgets the render's pictures before they go.
+  struct ComposeRelease {
+    ~ComposeRelease() {
+      glComposeCanvas = DibView{};
+      glComposePair[kPairRender] = WorkPair{};
+    }
+  } composeRelease;
 
   if (!host_.CodecReady()) return result_;
   if (!PairOpen()) return result_;
@@ -269,11 +306,8 @@ SairokuResult Render::Run() {
     const int32_t w = glWaveNowElNum;
     if (el >= 0) b = bytesPerFrame_[el];
     const int32_t frameBytes = b > 0 ? b : (w >= 0 ? glWaveElBytesPerFrame[w] : 0);
-    if (o_ + frameBytes > glSairokuWavePSize) {
-      // The pair's sound buffer is full: go on in a new pair.
-      if (!PairNext()) break;
-      keyCount = 0;
-    }
+    if (o_ >= kSoundFlushBytes || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
+    if (frameBytes > glSairokuWavePSize) break;
     const int64_t frameStart = o_;
     int32_t waveJump = 0;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);

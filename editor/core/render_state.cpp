@@ -5,7 +5,6 @@
 uint8_t glSairokuKind = 0;
 uint32_t glSairokuStart = 0;
 uint32_t glSairokuEnd = 0;
-uint8_t glSoroeMode = 0;
 std::atomic<uint8_t> glSairokuTeishiFlag{0};
 std::atomic<uint8_t> glSairokuStop{0};
 std::atomic<int32_t> glSairokuWait{0};

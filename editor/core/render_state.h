@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "editor/core/soroe_mode.h"  // glSoroeMode
+
 // Pairs of working files (video, sound): 0 ... 50.
 constexpr int32_t kSairokuPairMax = 51;
 // One hour of the render's sound: 60 x 60 x 44100 x 2 bytes.
@@ -15,8 +17,6 @@ constexpr int64_t kSairokuWavePBytes = static_cast<int64_t>(60) * 60 * 44100 * 2
 extern uint8_t glSairokuKind;   // 0 save, 1 play with effects
 extern uint32_t glSairokuStart; // first position rendered
 extern uint32_t glSairokuEnd;   // position at which the render ends
-// 0 none, 1 end with the video track, 2 end with the audio track.
-extern uint8_t glSoroeMode;
 
 extern std::atomic<uint8_t> glSairokuTeishiFlag;   // paused
 extern std::atomic<uint8_t> glSairokuStop;         // stop asked (both confirmations given)
@@ -34,9 +34,11 @@ extern uint8_t glOtoMazeFlag;
 extern uint8_t glSairokuFileNum;                          // pair now written
 extern int32_t glSairokuFileFrames[kSairokuPairMax];      // frames in each pair
 extern int32_t glSairokuFileBytes[kSairokuPairMax];       // sound bytes in each pair
-// The sound of the current pair; the program allocates it once
-// (kSairokuWavePBytes). The size is a variable so that a test can make
-// the buffer small.
+// The sound of the current pair as it is made; the program allocates it
+// once (kSairokuWavePBytes). The render moves it to the pair's sound file
+// every megabyte and whenever the next frame's would not fit, so its use
+// stays the same however long the render. The size is a variable so that
+// a test can make the buffer small.
 extern uint8_t* glSairokuWaveP;
 extern int64_t glSairokuWavePSize;
 

@@ -21,8 +21,17 @@ class EditorEditTest : public EditorE2eTest {
  protected:
   // Right click at a back-buffer point; the menu window that opens.
   Rect MenuOpen(int x, int y) {
-    driver().clickAt(X(x), Y(y), "right");
-    const Hwnd menu = driver().waitWindow("#32768", "", pid_, 15000);
+    // A right click that comes while the window is still busy with the
+    // command before may be lost by Wine's input handling: click again.
+    Hwnd menu = 0;
+    for (int attempt = 0; attempt < 3 && menu == 0; ++attempt) {
+      driver().clickAt(X(x), Y(y), "right");
+      for (int t = 0; t < 50 && menu == 0; ++t) {
+        menu = driver().findWindow("#32768", "", pid_);
+        if (menu == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (menu == 0) menu = driver().waitWindow("#32768", "", pid_, 1000);
     menu_ = menu;
     return driver().rect(menu);
   }
