@@ -1,6 +1,6 @@
 #include "editor/core/soroe_mode.h"
 
-// glSoroeMode lives with the render state (render_state.cpp).
+uint8_t glSoroeMode = 0;
 
 namespace {
 
