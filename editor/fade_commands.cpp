@@ -137,7 +137,8 @@ void VolPreview(int32_t row) {
   const int32_t value = RowNow(1);
   VolLive(value);
   const VolLoop loop = VolLoopPlan();
-  if (loop.sound == nullptr) return;
+  // Without an output device there is nothing to hear; the value is kept.
+  if (loop.sound == nullptr || glWaveOutSuu == 0) return;
   if (glVolOut != nullptr) {
     waveOutReset(glVolOut);
     waveOutUnprepareHeader(glVolOut, &glVolHdr, sizeof glVolHdr);

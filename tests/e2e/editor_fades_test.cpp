@@ -93,10 +93,10 @@ class EditorFadesTest : public EditorE2eTest {
     source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
     WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
   }
-  void Select(int pos, int total) {
+  // A click on the segment at `pos`, which shows the element `name`.
+  void Select(int pos, int total, const std::string& name) {
     driver().clickAt(X(PosX(pos, total) + 2), Y(kBarTop + 27));
-    WaitUntil([&] { return driver().text(main_, kIdKoma) == std::to_string(pos); }, 15000,
-              "the selection at " + std::to_string(pos));
+    WaitUntil([&] { return driver().text(main_, kIdNowFile) == name; }, 15000, "the selection of " + name);
   }
   void Save() {
     driver().command(main_, kMenuHozon);
@@ -132,14 +132,14 @@ TEST_F(EditorFadesTest, ACrossFadeBlendsPictureAndSoundAndAMutedSegmentIsSilent)
   Drop(a, 60);
   Drop(b, 120);
 
-  Select(10, 120);
+  Select(10, 120, "fa.avi");
   driver().command(main_, kMenuOnryou);
   const Hwnd vol = driver().waitWindow("NORMALDLG", "音量", pid_, 30000);
   driver().setText(vol, kHanyouNumber + 1, "0");
   driver().click(vol, kHanyouOk);
   driver().waitGone(vol);
 
-  Select(70, 120);
+  Select(70, 120, "fb.avi");
   driver().command(main_, kMenuMaeRenketsu);
   WaitUntil([&] { return driver().text(main_).find("半透明連結は再生してみるか") != std::string::npos; }, 15000,
             "the cross-fade hint");
@@ -160,18 +160,22 @@ TEST_F(EditorFadesTest, ACrossFadeBlendsPictureAndSoundAndAMutedSegmentIsSilent)
   EXPECT_EQ(middle(11), 0xD2);
 
   const std::vector<int16_t> got = Sound(result), tone = Sound(b);
-  ASSERT_GE(got.size(), 110u * 1470);
-  for (size_t i = 0; i < 51u * 1470; i += 7) ASSERT_EQ(got[i], 0) << "sample " << i;
+  // Each frame carries the same number of samples: the element's sound
+  // divided by its frames (a little under 1470 for these files).
+  ASSERT_EQ(got.size() % 110, 0u);
+  const size_t per = got.size() / 110;
+  ASSERT_NEAR(double(per), 1470.0, 30.0);
+  for (size_t i = 0; i < 51 * per; i += 7) ASSERT_EQ(got[i], 0) << "sample " << i;
   for (int t : {0, 4, 9}) {
     const float alpha = Alpha(t, 9);
     for (int k : {100, 800, 1400}) {
-      const int16_t x = tone[size_t(1 + t) * 1470 + k];
+      const int16_t x = tone[size_t(1 + t) * per + k];
       const int16_t want = static_cast<int16_t>(static_cast<int32_t>(
           (0.0f * alpha + static_cast<float>(x) * (256.0f - alpha)) / 256.0f));
-      EXPECT_EQ(got[size_t(51 + t) * 1470 + k], want) << "fade frame " << t << " sample " << k;
+      EXPECT_EQ(got[size_t(51 + t) * per + k], want) << "fade frame " << t << " sample " << k;
     }
   }
-  for (int k : {0, 700}) EXPECT_EQ(got[size_t(61) * 1470 + k], tone[size_t(11) * 1470 + k]);
+  for (int k : {0, 700}) EXPECT_EQ(got[61 * per + k], tone[11 * per + k]);
   Close();
 }
 
