@@ -104,7 +104,14 @@ class EditorFadesTest : public EditorE2eTest {
     driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
   }
   void RenderDone() {
-    MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "");
+    // A box may be caught while it is still being made (no text yet): look
+    // again until its text is there.
+    MessageBoxFacts box;
+    for (int i = 0; i < 50; ++i) {
+      box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "");
+      if (!box.text.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
     driver().answer(box.hwnd, kIdOk);
     WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
@@ -191,6 +198,11 @@ TEST_F(EditorFadesTest, MosaicsDrawnMovedAndDeletedWithTheMouseDuringAPausedRend
   StartWithCodec();
   for (const char* n : {"fme.avi", "fme0.avi"}) std::filesystem::remove(desktop_ + "/" + n);
   Drop(m, 900);
+  // A pause point on the first segment (where it never pauses) makes the
+  // save render rather than copy the file.
+  driver().click(main_, kIdMozaic);
+  WaitUntil([&] { return driver().text(main_).find("保存処理一時停止指定しました") != std::string::npos; }, 15000,
+            "the pause point");
   const std::string work = folder_->file("SairokuVideo0.avi");
   auto grown = [&](uintmax_t from) {
     WaitUntil([&] { return PathExists(work) && std::filesystem::file_size(work) > from + 100000; }, kRenderTimeoutMs,
@@ -253,10 +265,14 @@ TEST_F(EditorFadesTest, MosaicsDrawnMovedAndDeletedWithTheMouseDuringAPausedRend
   MessageBoxFacts full = driver().waitMessageBox(pid_, 30000, "限界です");
   EXPECT_TEXT_EQ(full.text, "(*ﾟーﾟ)　モザイクなどは合計１０個までです。");
   driver().answer(full.hwnd, kIdOk);
+  driver().waitGone(full.hwnd, 15000);
   driver().mouseUp();
   driver().click(main_, kIdSairokuStop);
-  driver().answer(driver().waitMessageBox(pid_, 30000, "保存処理を停止").hwnd, kIdYes);
-  driver().answer(driver().waitMessageBox(pid_, 30000, "保存処理を停止").hwnd, kIdYes);
+  for (int i = 0; i < 2; ++i) {
+    const MessageBoxFacts ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止");
+    driver().answer(ask.hwnd, kIdYes);
+    driver().waitGone(ask.hwnd, 15000);
+  }
   RenderDone();
   const std::string first = desktop_ + "/fme.avi";
   ASSERT_TRUE(PathExists(first));
