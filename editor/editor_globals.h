@@ -81,6 +81,8 @@ enum : int {
 };
 
 constexpr int kMainHeight = 550;   // main window and back buffer height
+constexpr int kPreviewWidth = 533; // preview picture in the window's corner
+constexpr int kPreviewHeight = 300;
 constexpr int kSlotSuu = 50;
 
 extern HINSTANCE glhInst;

@@ -168,7 +168,21 @@ int EditorShow(Driver& driver, const std::string& product, const fs::path& avi, 
     driver.waitGone(dlg, 30000);
     std::cout << "saving (編集した動画を保存, yes to both questions)\n";
     driver.command(main, kEditorMenuHozon);
-    for (int k = 0; k < 2; ++k) {
+    try {
+        const MessageBoxFacts first = driver.waitMessageBox(pid, 15000);
+        driver.answer(first.hwnd, kIdYes);
+        driver.waitGone(first.hwnd, 30000);
+    } catch (const E2eError&) {
+        // After the parameter dialog the editor's next message box may close
+        // by itself at once (a known fault, noted in the render's docs): ask
+        // again, as a user would.
+        std::cout << "the first save question closed by itself; choosing 編集した動画を保存 again\n";
+        driver.command(main, kEditorMenuHozon);
+        const MessageBoxFacts first = driver.waitMessageBox(pid, 30000);
+        driver.answer(first.hwnd, kIdYes);
+        driver.waitGone(first.hwnd, 30000);
+    }
+    for (int k = 0; k < 1; ++k) {
         const MessageBoxFacts ask = driver.waitMessageBox(pid, 30000);
         driver.answer(ask.hwnd, kIdYes);
         driver.waitGone(ask.hwnd, 30000);
