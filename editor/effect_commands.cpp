@@ -17,6 +17,7 @@
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
 #include "editor/preview_frame.h"
+#include "editor/preview_sound.h"
 #include "editor/timeline_view.h"
 
 namespace {
@@ -68,6 +69,7 @@ void Box(const char* text, const char* title) { MessageBoxA(glhMainWnd, text, ti
 // guards. False when a box was shown.
 bool Prepare(const Guard& g) {
   if (glDropLayoutFlag) DropLayoutToggle();
+  PreviewSoundStop();
   if (g.noLoadText != nullptr && glLoadSuu == 0) {
     Box(g.noLoadText, g.noLoadTitle);
     return false;

@@ -55,6 +55,8 @@ void ElWin32Release(int e)
     if (e < 0 || e >= kElMax) {
         return;
     }
+    ComposeElForget(e);
+    glElPictureBits[e] = nullptr;
     glElGetFrame[e].reset();
     glElVideoStream[e].reset();
     glElAudioStream[e].reset();

@@ -88,6 +88,8 @@ bool PictureRead(const char* bmpPath, int e)
         }
     }
     DeleteObject(loaded);
+    // The compositor reads the picture's pixels from here.
+    glElPictureBits[e] = ok ? LoadBmpDC[e].pixels : nullptr;
     return ok;
 }
 

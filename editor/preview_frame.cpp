@@ -82,9 +82,6 @@ void PreviewCompose()
     }
     glComposeCanvas = View(SairokuMemDC);
     glComposePair[kPairPreview] = WorkPair{View(LoadEDMotoDC), View(LoadEDSakiDC)};
-    if (glElAviFile[e] == kElPictureMark) {
-        glElPictureBits[e] = LoadBmpDC[e].pixels;
-    }
     // The stored mirror flags of the selected segment; the rest are the
     // current values (the live preview of an open dialog writes them).
     int32_t lr = glKukanHantenLR[glNowKukanNum], ud = glKukanHantenUD[glNowKukanNum];

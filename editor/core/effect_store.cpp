@@ -182,6 +182,8 @@ void JidouApply(int32_t choice, bool yurasu, uint32_t seed) {
   if (choice >= 1 && choice <= 4) JidouRectSet(s, choice);
   else if (choice == 6) HachiSetup(s);
   if (yurasu) glKukanJidou[s] = 5;
+  // Nothing chosen and "揺らす" cleared: a segment that only shook stops.
+  else if (choice == 0 && glKukanJidou[s] == 5) glKukanJidou[s] = 0;
 }
 
 // ---- Position and size ----------------------------------------------------------

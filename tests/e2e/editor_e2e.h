@@ -45,10 +45,10 @@ class EditorE2eTest : public E2eTest {
     CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
     if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
   }
-  // A recording of one colour, ZMBV 32 bits, 30 fps, with a tone.
+  // A recording of one colour, ZMBV 32 bits, 30 fps, with a tone at half scale.
   static void RecordingMake(const std::string& path, const std::string& colour, int frames, int tone_hz) {
-    Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i sine=f=" + std::to_string(tone_hz) +
-           ":r=44100 -frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
+    Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i 'aevalsrc=0.5*sin(2*PI*" +
+           std::to_string(tone_hz) + "*t):s=44100' -frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
            " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
   }
 

@@ -204,6 +204,19 @@ TEST_F(EditorEditTest, RightClickMenuSplitCopyPasteCutPictureLengthAndTheLimit) 
   EXPECT_TEXT_EQ(box.text, "<(_ _)> これ以上、区間を増やせません。");
   driver().answer(box.hwnd, 1);
   driver().waitGone(box.hwnd);
+
+  // On the audio track the seventh item is the audio shift; its copy item
+  // is the second.
+  const std::string tone = media.path() + "/tone.wav";
+  WriteToneWav(tone, 1000, 2.0, 1);
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + kWaveOffset + 27), {tone});
+  WaitUntil([&] { return driver().text(main_, 1041) == "tone.wav"; }, 30000, "the tone loaded");
+  const Rect audio = MenuOpen(kBarLeft + 300, kBarTop + 27);
+  EXPECT_EQ(audio.height(), seven.height());
+  SaveScreenshotOf("menu-audio", audio.left, audio.top, audio.right, audio.bottom);
+  MenuChoose(audio, 1);
+  WaitUntil([&] { return driver().text(main_).find("貼り付けたい場所") != std::string::npos; }, 30000,
+            "the audio copy's message");
   Close();
 }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <set>
 #include <vector>
@@ -39,6 +42,7 @@ class MemoryVideo : public vemtra::avi::MediaStream {
   uint32_t SampleSize() const override { return 0; }
   bool Read(int64_t start, int64_t, std::vector<uint8_t>* out, int64_t* got) override {
     ++reads;
+    if (onRead) onRead();
     if (broken_.count(start)) out->push_back(1);
     else out->insert(out->end(), frames_[start].px.begin(), frames_[start].px.end());
     *got = 1;
@@ -46,6 +50,8 @@ class MemoryVideo : public vemtra::avi::MediaStream {
   }
   bool IsKeyFrame(int64_t) const override { return true; }
   int reads = 0;
+  // Called inside every read (the decoder at work), when set.
+  std::function<void()> onRead;
 
  private:
   std::vector<Pic> frames_;
@@ -342,6 +348,36 @@ TEST_F(ComposeTest, ABusyCompositorReturnsAtOnceWithoutDrawing) {
   glCompBusy = 0;
   EXPECT_TRUE(Compose(0, nullptr, frame, Settings{0, 0, 100, 10, 0, 0, 0, 0, 0, 0}));
   EXPECT_NE(pics.canvas.At(1, 1)[0], 0xEE);
+  EXPECT_EQ(glCompBusy.load(), 0);
+}
+
+TEST_F(ComposeTest, TwoThreadsNeverComposeAtOnce) {
+  LoadAvi("C:\\v\\a.avi", 10, 30.0, -1, 16, 8);
+  auto stream = std::make_shared<MemoryVideo>(Frames(10), std::set<int64_t>{});
+  std::atomic<int> inside{0}, most{0};
+  stream->onRead = [&] {
+    const int now = ++inside;
+    most = std::max(most.load(), now);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    --inside;
+  };
+  // The reader decodes frame after frame; one reader is shared as the
+  // preview and the paused render share an element's decompressor.
+  auto reader = vemtra::codec::FrameReader::Open(stream);
+  Pictures pics(32, 16, 10, 5);
+  std::atomic<int> refused{0};
+  auto work = [&](int first) {
+    for (int k = 0; k < 300; ++k) {
+      uint32_t frame = static_cast<uint32_t>((first + k) % 10);
+      int32_t el = 0, x = 0, y = 0, w = 16, h = 8, l = 0, t = 0, r = 0, b = 0, lr = 0, ud = 0;
+      if (!ComposeFrame(el, reader.get(), frame, x, y, w, h, l, t, r, b, lr, ud, 0)) ++refused;
+    }
+  };
+  std::thread other(work, 5);
+  work(0);
+  other.join();
+  EXPECT_EQ(most.load(), 1) << "two compositions ran at once";
+  EXPECT_GT(refused.load(), 0) << "the busy flag never turned a call away";
   EXPECT_EQ(glCompBusy.load(), 0);
 }
 

@@ -145,6 +145,21 @@ TEST(JidouCommand, DirectionsShakeAndFigureEightWriteTheirRectangles) {
   }
 }
 
+TEST(JidouCommand, ClearingTheShakeWithNoDirectionStopsIt) {
+  FreshDocument();
+  LoadAvi("C:\\v\\a.avi", 100, 30.0, -1, 640, 480);
+  Select(0);
+  JidouApply(3, true, 0);
+  ASSERT_EQ(glKukanJidou[0], 5);
+  const Rect moving = Stored(0);
+  JidouApply(0, false, 0);
+  EXPECT_EQ(glKukanJidou[0], 0);
+  EXPECT_EQ(Stored(0).x2, moving.x2);  // still moving left to right, without the shake
+  JidouApply(6, false, 0);
+  JidouApply(0, false, 0);
+  EXPECT_EQ(glKukanJidou[0], 6);  // only the shake is stopped this way
+}
+
 TEST(JidouCommand, AllSegmentsAtRandomFollowTheGeneratorAndTheShapeOfTheirElement) {
   ThreeSegmentsOfTwoElements();
   JidouApply(kJidouTekitou, false, 12345);
