@@ -87,7 +87,7 @@ void ViewRefresh(int thumbKukan)
     PositionTextsShow();
     TotalTimeShow();
     BoundariesTrace();
-    InvalidateRect(glhMainWnd, nullptr, FALSE);
+    NowKukanRefresh(); // the selected segment's settings for the preview picture
 }
 
 void Split()

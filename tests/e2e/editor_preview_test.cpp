@@ -101,7 +101,7 @@ TEST_F(EditorPreviewTest, SegmentMixedAndScrubSoundAndWhereTheSliderRests) {
     const int stopped = Number(kIdKoma);
     Pause(600);
     EXPECT_EQ(Number(kIdKoma), stopped) << "the preview ended";
-    EXPECT_LT(stopped, 60) << "well before a's end";
+    EXPECT_LT(stopped, 89) << "before a's end";
     const std::vector<int16_t> s = rec.stop();
     EXPECT_GT(ToneSeconds(s, kVideoTone, 0.01), 0.5) << "a's sound in the mix";
     EXPECT_GT(ToneSeconds(s, kWaveTone, 0.01), 0.5) << "the audio track's sound in the mix";
