@@ -91,6 +91,7 @@ class Host : public SairokuHost {
   std::map<int32_t, std::unique_ptr<codec::FrameReader>> readers, incoming;
   std::function<void()> onPause;
   int released = 0;
+  std::vector<uint32_t> pausedAt;
 
   bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
                  std::unique_ptr<codec::CompressedVideoStream>* stream) override {
@@ -115,6 +116,7 @@ class Host : public SairokuHost {
     ++released;
     incoming.clear();
   }
+  void PausedShow(bool) override { pausedAt.push_back(glNowIndex); }
   void PauseTick() override {
     if (onPause) onPause();
     glSairokuTeishiFlag = 0;
@@ -198,9 +200,12 @@ TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame)
   ASSERT_EQ(glMaxFps, 30.0f);
   glKukanRenketsu[1] = 1;
   EDVol[1] = 100;
+  glKukanGotoTeishiFlag = 1;
   const SairokuResult s = Save();
   ASSERT_FALSE(s.path.empty());
   EXPECT_EQ(host.released, 1);
+  // Paused at the start of the fade and again where the segment changes.
+  EXPECT_EQ(host.pausedAt, (std::vector<uint32_t>{11, 20}));
   const Result r = Read(s.path);
   // D = 9: 11 frames of a, ten fade frames, then b from its frame 11.
   ASSERT_EQ(r.frames.size(), 30u);
