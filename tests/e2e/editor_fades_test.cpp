@@ -25,6 +25,7 @@ constexpr int kRenderTimeoutMs = 300000;
 constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
 constexpr int kIdYes = 6, kIdOk = 1;
 constexpr int kMenuMaeRenketsu = 1116, kMenuOnryou = 1123, kMenuHozon = 1135;
+constexpr int kIdNowWaveFile = 1041;
 constexpr int kIdSaikai = 1014, kIdMozaic = 1015, kIdSpeed = 1016, kIdSairokuStop = 1045;
 constexpr int kW = 854, kH = 480;
 
@@ -183,6 +184,54 @@ TEST_F(EditorFadesTest, ACrossFadeBlendsPictureAndSoundAndAMutedSegmentIsSilent)
     }
   }
   for (int k : {0, 700}) EXPECT_EQ(got[61 * per + k], tone[11 * per + k]);
+  Close();
+}
+
+// The audio track's two sounds, the boundary cross-faded (0.5 s: 15
+// positions), over a silent recording: the written sound is the faded work
+// sound at half level, the first sound out and the second in with the weight
+// of each frame, then the second sound on from where the fade left it.
+TEST_F(EditorFadesTest, AnAudioCrossFadeFollowsTheFade) {
+  TempFolder media;
+  const std::string v = media.path() + "/fs.avi", w1 = media.path() + "/w1.wav", w2 = media.path() + "/w2.wav";
+  Ffmpeg("-f lavfi -i color=c=gray:s=160x120:r=30,format=bgr0 -f lavfi -i anullsrc=r=44100:cl=mono -frames:v 120 "
+         "-t 4 -c:v zmbv -pix_fmt bgr0 -ac 1 -c:a pcm_s16le '" + v + "'");
+  Ffmpeg("-f lavfi -i sine=f=500:r=44100 -t 2 -ac 1 -c:a pcm_s16le '" + w1 + "'");
+  Ffmpeg("-f lavfi -i sine=f=900:r=44100 -t 2 -ac 1 -c:a pcm_s16le '" + w2 + "'");
+  StartWithCodec();
+  std::filesystem::remove(desktop_ + "/fse.avi");
+  Drop(v, 120);
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + kWaveOffset + 27), {w1, w2});
+  WaitUntil([&] { return Upper(kIdWaveUpDown) >= 119; }, 60000, "the audio track 120 long");
+  driver().clickAt(X(PosX(90, 120) + 2), Y(kBarTop + kWaveOffset + 27));
+  WaitUntil([&] { return driver().text(main_, kIdNowWaveFile) == "w2.wav"; }, 15000, "the second sound selected");
+  driver().command(main_, kMenuMaeRenketsu);
+  WaitUntil([&] { return driver().text(main_).find("半透明連結は再生してみるか") != std::string::npos; }, 15000,
+            "the cross-fade hint");
+  Save();
+  RenderDone();
+  const std::string result = desktop_ + "/fse.avi";
+  ASSERT_TRUE(PathExists(result));
+  EXPECT_EQ(FrameCount(result), 120);
+  const std::vector<int16_t> got = Sound(result), s1 = Sound(w1), s2 = Sound(w2);
+  ASSERT_EQ(got.size() % 120, 0u);
+  const size_t per = got.size() / 120;  // the recording's sound per frame
+  ASSERT_EQ(s2.size(), 88200u);         // 2940 bytes per position
+  // Silence mixed with a work sample, half level each.
+  auto mixed = [](int work) { return static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(32767 + work + 32767) / 2.0f - 32767.0f)); };
+  EXPECT_EQ(got[10 * per + 3], mixed(s1[10 * per + 3]));
+  for (int t : {0, 7, 15}) {
+    const float alpha = Alpha(t, 15);
+    for (int k : {10, 600, 1200}) {
+      const int current = t < 15 ? s1[(45 + t) * per + k] : s2[k];
+      const int a = (current + 32767) & 0xFFFF, b = s2[size_t(1470) * t + k] + 32767;
+      const int faded = static_cast<int>(
+          (static_cast<float>(a) * alpha + static_cast<float>(b) * (256.0f - alpha)) / 256.0f - 32767.0f);
+      EXPECT_EQ(got[(45 + t) * per + k], mixed(std::clamp(faded, -32767, 32767))) << "fade frame " << t << " sample " << k;
+    }
+  }
+  // After the fade the second sound goes on from its position 16.
+  EXPECT_EQ(got[61 * per + 9], mixed(s2[16 * 1470 + 9]));
   Close();
 }
 
