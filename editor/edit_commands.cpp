@@ -19,6 +19,7 @@
 #include "editor/audio_decode.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
+#include "editor/fade_commands.h"
 #include "editor/media_elements.h"
 #include "editor/media_load.h"
 #include "editor/media_message.h"
@@ -250,7 +251,7 @@ void RightClickCommand(int id)
             PictureLengthChange();
         }
         break;
-    // 104, the audio shift, belongs to the sound operations.
+    case kPopupOtoZurashi: OtoZurashiCommand(); break;
     default: break;
     }
 }

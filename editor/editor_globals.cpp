@@ -21,17 +21,12 @@ FSFMBitmapDC glhWaveKukanBmpDC[kSlotSuu];
 FSFMBitmapDC LoadBmpDC[kSlotSuu];
 
 char glDesktopFolder[MAX_PATH];
-uint8_t* glSairokuWaveP;
 HWND glhPixconvWnd;
 char glCopyDataBuf[1000];
 
 uint8_t glDropLayoutFlag;
 RECT glNormalWindowRect;
 uint8_t glRyouhouSaiseiFlag;
-std::atomic<uint8_t> glSairokuGamenFlag{0};
-std::atomic<uint8_t> glKukanGotoTeishiFlag{0};
-std::atomic<uint8_t> glSairokuTeishiFlag{0};
-std::atomic<int32_t> glSairokuWait{0};
 
 HRGN KukanRgn[kSlotSuu];
 HRGN WaveKukanRgn[kSlotSuu];

@@ -14,6 +14,7 @@
 #include "common/win/file_map.h"
 #include "common/win/program.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/render_state.h"
 
 // Ids of the main window's controls.
 enum : int {
@@ -111,7 +112,6 @@ extern FSFMBitmapDC glhWaveKukanBmpDC[kSlotSuu];
 extern FSFMBitmapDC LoadBmpDC[kSlotSuu];
 
 extern char glDesktopFolder[MAX_PATH];
-extern uint8_t* glSairokuWaveP;   // the render's sound buffer, 44100 x 7200 bytes
 extern HWND glhPixconvWnd;        // the conversion service, null when not found
 extern char glCopyDataBuf[1000];  // last reply of the conversion service
 
@@ -119,11 +119,8 @@ extern char glCopyDataBuf[1000];  // last reply of the conversion service
 extern uint8_t glDropLayoutFlag;    // compact drop layout shown
 extern RECT glNormalWindowRect;     // window rectangle before the compact layout
 extern uint8_t glRyouhouSaiseiFlag; // "両方再生（動画＋音）"
-extern std::atomic<uint8_t> glSairokuGamenFlag;    // show frames while rendering
-extern std::atomic<uint8_t> glKukanGotoTeishiFlag; // pause the render at every segment
-extern std::atomic<uint8_t> glSairokuTeishiFlag;   // render paused by the user
-extern std::atomic<int32_t> glSairokuWait;         // render delay per frame
-// glSairokuChuu (a render runs) is the compositor's: editor/core/compose_frame.h
+// The render's flags (glSairokuGamenFlag, glSairokuTeishiFlag, ...) are in
+// editor/core/render_state.h, glSairokuChuu in editor/core/compose_frame.h.
 
 // Timeline view state.
 extern HRGN KukanRgn[kSlotSuu];

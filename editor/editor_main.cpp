@@ -11,6 +11,7 @@
 #include "common/win/file_map.h"
 #include "common/win/product_folder.h"
 #include "editor/core/document.h"
+#include "editor/core/cross_fade.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_resources.h"
@@ -92,6 +93,8 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
     // The built-in screen codec, for this process only, before any codec call.
     ScreenCodecInstall();
     DocumentShokika(TimeBarWidthCal(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
+    RenketsuShokika();
+    RenketsuSeamsSet();
     TimelineViewInit();
     glhHandOpenCursor = PartsCursorLoad("\\HandOpen.cur");
     glhHandCloseCursor = PartsCursorLoad("\\HandClose.cur");

@@ -21,8 +21,12 @@
 #include "editor/editor_resources.h"
 #include "editor/effect_commands.h"
 #include "editor/main_controls.h"
+#include "editor/fade_commands.h"
 #include "editor/main_menu.h"
+#include "editor/mozaic_window.h"
 #include "editor/picture_command.h"
+#include "editor/render_thread.h"
+#include "editor/save_command.h"
 #include "editor/preview_play.h"
 #include "editor/preview_sound.h"
 #include "editor/right_click_menu.h"
@@ -42,7 +46,6 @@ const char* const kDropDoneText =
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 0;
-constexpr size_t kSairokuWaveBytes = static_cast<size_t>(44100) * 7200;
 
 const char* const kStartText =
     "■　同種のAVI（fps,コーデック,画面サイズなどが同じ）を効果、半透明連結なしの結合か、１つの動画ファイル(avi)の後ろをカットするだけならすぐに終わります。　■";
@@ -93,26 +96,13 @@ void RenderCodecLoad()
     }
 }
 
-// Menu 1134: the codec dialog, again and again while "DIB " is chosen.
-void CompressCommand()
-{
-    char path[MAX_PATH];
-    ProductPath(path, "\\個人設定\\CompDataSairoku.txt");
-    CompDataChoose(path);
-    while (glCompVars.fccHandler == kFccDib) {
-        MessageBoxA(glhMainWnd, "すみません。無圧縮はできません。", "<(;_ _)>", MB_OK);
-        CompDataChoose(path);
-    }
-    SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
-}
-
 void MainWndCreate(HWND hwnd)
 {
     glhMainWnd = hwnd;
     SetMenu(hwnd, glhMainMenu);
     MainControlsCreate(hwnd);
 
-    glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, kSairokuWaveBytes));
+    glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(kSairokuWavePBytes)));
     SetWindowPos(hwnd, nullptr, 40, 100, glMainWidth, kMainHeight, SWP_NOZORDER);
 
     if (BmpDCCreateByFSFM(&MainWndMemDC, "MainWndMemDC Vemtra_Editor", 0, glMainWidth, kMainHeight, 32)) {
@@ -188,19 +178,11 @@ void MainWndDestroy(HWND hwnd)
 void ButtonCommand(HWND hwnd, int id)
 {
     switch (id) {
-    case kIdSairokuSaikai:
-        glSairokuTeishiFlag = 0;
-        ShowWindow(MainItem(kIdIchijiTeishi), SW_SHOW);
-        ShowWindow(MainItem(kIdSairokuSaikai), SW_HIDE);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        break;
-    case kIdIchijiTeishi:
-        glSairokuTeishiFlag = 1;
-        ShowWindow(MainItem(kIdIchijiTeishi), SW_HIDE);
-        ShowWindow(MainItem(kIdSairokuSaikai), SW_SHOW);
-        SendMessageA(MainItem(kIdSpeed), TBM_SETPOS, TRUE, 0);
-        glSairokuWait = 10000;
-        break;
+    case kIdSairokuSaikai: SairokuResumeCommand(); break;
+    case kIdIchijiTeishi: SairokuPauseCommand(); break;
+    case kIdSairokuStop: SairokuStopCommand(); break;
+    case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
+    case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
     case kIdDropLayout: DropLayoutToggle(); break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
@@ -218,7 +200,10 @@ void ButtonCommand(HWND hwnd, int id)
 void MenuCommand(int id)
 {
     switch (id) {
-    case kMenuCompress: CompressCommand(); break;
+    case kMenuCompress: SairokuCodecChoose(); break;
+    case kMenuHozon: HozonCommand(); break;
+    case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
+    case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     case kMenuSoroeDouga:
     case kMenuSoroeOto: SoroeCommand(id); break;
     case kRCopy:
@@ -229,9 +214,12 @@ void MenuCommand(int id)
     case kRMaeKukan:
     case kRTsugiKukan:
     case kRKukanNagasa: RightClickCommand(id); break;
-    // The cross-fade, sound and save commands belong to the parts that are
-    // built later; until then they do nothing.
-    default: EffectCommand(id); break;
+    case kRMozaicSakujo: MozaicSakujoCommand(); break;
+    default:
+        if (!FadeCommand(id)) {
+            EffectCommand(id);
+        }
+        break;
     }
 }
 
@@ -268,6 +256,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         MainWndDestroy(hwnd);
         return 0;
     case WM_CLOSE:
+        if (glSairokuChuu) {
+            return 0; // the render thread still writes its files
+        }
         DestroyWindow(hwnd);
         return 0;
     case WM_PAINT: {
@@ -279,18 +270,26 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
         PreviewSoundStop();
+        if (!MozaicMouseDownWin(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) {
+            return 0;
+        }
         TimeBarMouseDown(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
+        MozaicMouseMoveWin(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         TimeBarMouseMove(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_RBUTTONDOWN:
+        if (MozaicRightClick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) {
+            return 0;
+        }
         RightClickMenu(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case MM_WOM_DONE:
         PreviewSoundDone(reinterpret_cast<HWAVEOUT>(wParam), reinterpret_cast<const WAVEHDR*>(lParam));
         return 0;
     case WM_LBUTTONUP:
+        MozaicMouseUpWin(hwnd);
         ScrubEnd();
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/core/drop_rules.h"
 #include "editor/editor_globals.h"
@@ -68,7 +69,7 @@ void LoadInsertPointSet(uint8_t track, POINT pt)
 
 void PreviewPicturesRecreate()
 {
-    PictureRecreate(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight);
+    PictureRecreate(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kComposePreviewWidth, kComposePreviewHeight);
     PreviewPicturesCreate();
 }
 

@@ -56,10 +56,10 @@ void PreviewCompose()
 {
     glPreviewDrawn = false;
     if (glSairokuChuu) {
-        return;  // the canvas is the render's; it composes there itself
+        return; // the compositor's canvas and frames are the render's now
     }
     if (SairokuMemDC.memDC == nullptr) {
-        BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kPreviewWidth, kPreviewHeight, 32);
+        BmpDCCreateByFSFM(&SairokuMemDC, "SairokuMemDC Vemtra_Editor", 0, kComposePreviewWidth, kComposePreviewHeight, 32);
         Halftone(SairokuMemDC);
     }
     if (SairokuMemDC.memDC == nullptr) {

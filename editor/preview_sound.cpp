@@ -1,5 +1,7 @@
 #include "editor/preview_sound.h"
 
+#include "editor/core/render_state.h"  // glNowWaveVol
+
 #include <cstring>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/preview_rules.h"
+#include "editor/core/render_state.h"
 #include "editor/core/sound_format.h"
 #include "editor/editor_globals.h"
 #include "editor/main_window.h"
@@ -23,7 +26,6 @@ constexpr uint32_t kScrubLen = 30000;
 HGLOBAL glSegSoundBuf;
 HGLOBAL glMixSoundBuf;
 int16_t glScrubBuf[kScrubLen / 2];
-uint8_t glNowWaveVol = 50;
 
 WAVEFORMATEX ElFormat()
 {

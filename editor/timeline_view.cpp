@@ -12,6 +12,8 @@
 #include "editor/core/waveform_strip.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
+#include "editor/mozaic_window.h"
+#include "editor/render_thread.h"
 #include "editor/media_elements.h"
 #include "editor/preview_frame.h"
 #include "editor/preview_sound.h"
@@ -255,7 +257,11 @@ void PaintMain(HDC dc)
     }
     // The preview corner: only the 533 x 300 picture is copied; the rest of
     // the canvas rectangle keeps the window's background.
-    if (!glDropLayoutFlag && glLoadSuu > 0) {
+    if (glSairokuChuu) {
+        // The render decodes the frames; its canvas is the picture.
+        SairokuFramePaint(mem);
+        MozaicOutlinesPaint(mem);
+    } else if (!glDropLayoutFlag && glLoadSuu > 0) {
         PreviewCompose();
         if (SairokuMemDC.memDC != nullptr) {
             BitBlt(mem, 0, 0, SairokuMemDC.width, SairokuMemDC.height, SairokuMemDC.memDC, 0, 0, SRCCOPY);

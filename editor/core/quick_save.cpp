@@ -1,0 +1,146 @@
+#include "editor/core/quick_save.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/avi/avi_reader.h"
+#include "common/avi/editable_stream.h"
+#include "common/avi/save_streams.h"
+#include "editor/core/document.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/render_join.h"
+#include "editor/core/render_state.h"
+
+using namespace vemtra::avi;
+
+bool QuickPathAllowed() {
+  if (glKukanSuu <= 0) return false;
+  const int32_t e0 = glKukanElNum[0];
+  if (e0 < 0 || e0 >= kElMax || glElAviFile[e0] == 0 || glElAviFile[e0] == kElPictureMark) return false;
+  for (int32_t k = 0; k < glKukanSuu; ++k) {
+    const int32_t e = glKukanElNum[k];
+    if (e < 0 || e >= kElMax || glElFps[e] != glElFps[e0]) return false;
+  }
+  if (glKukanElStart[0] != 0) return false;
+  for (int32_t k = 0; k < glWaveKukanSuu; ++k)
+    if (glWaveKukanElNum[k] >= 0) return false;
+  if (glOtoMazeFlag != 0 || glNamerakaFlag != 0) return false;
+  for (int32_t k = 0; k < glKukanSuu; ++k) {
+    if (glKukanJidou[k] != 0 || glKukanTeishi[k] != 0 || glKukanRenketsu[k] != 0) return false;
+    if (glKukanX[k] != glKukanX2[k] || glKukanY[k] != glKukanY2[k] || glKukanW[k] != glKukanW2[k] ||
+        glKukanH[k] != glKukanH2[k])
+      return false;
+    if (glKukanGenteiLeft[k] != 0 || glKukanGenteiTop[k] != 0 || glKukanGenteiRight[k] != 0 ||
+        glKukanGenteiBottom[k] != 0)
+      return false;
+    if (glKukanHantenLR[k] != 0 || glKukanHantenUD[k] != 0) return false;
+    if (EDAkarusaD[k] != 0 || EDRGBTsuyosaR[k] != 0 || EDRGBTsuyosaG[k] != 0 || EDRGBTsuyosaB[k] != 0 ||
+        EDContrastTsuyosa[k] != 0 || EDSaidoTsuyosa[k] != 0 || EDVol[k] != 50 || glKukanBokashi[k] != 0)
+      return false;
+  }
+  return true;
+}
+
+bool DoushuKetsugouAccepts() {
+  if (glKukanSuu <= 0) return false;
+  for (int32_t k = 0; k < glKukanSuu; ++k) {
+    const int32_t e = glKukanElNum[k];
+    if (e < 0 || e >= kElMax || glKukanElStart[k] != 0) return false;
+    if (glKukanPos[k + 1] - glKukanPos[k] != glElLength[e]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct Opened {
+  std::unique_ptr<AviFile> file;
+  std::shared_ptr<FileStream> video, sound;
+};
+
+bool OpenElement(int32_t e, Opened* o) {
+  o->file = AviFile::Open(glElName[e]);
+  if (!o->file) return false;
+  o->video = o->file->GetStream(kStreamTypeVideo, 0);
+  o->sound = o->file->GetStream(kStreamTypeAudio, 0);
+  return o->video != nullptr;
+}
+
+// Saves the streams to `tempPath` and moves the file to `outPath`; leaves
+// neither behind on failure.
+bool SaveAndMove(const std::vector<std::shared_ptr<MediaStream>>& streams, const std::string& tempPath,
+                 const std::string& outPath) {
+  FileDeleteA(tempPath);
+  if (!SaveStreams(tempPath, streams)) {
+    FileDeleteA(tempPath);
+    return false;
+  }
+  if (!FileMoveReplace(tempPath, outPath)) {
+    FileDeleteA(tempPath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath) {
+  if (!DoushuKetsugouAccepts()) return false;
+  std::vector<Opened> files(static_cast<size_t>(glKukanSuu));
+  for (int32_t k = 0; k < glKukanSuu; ++k)
+    if (!OpenElement(glKukanElNum[k], &files[k])) return false;
+  const Opened& first = files[0];
+  const StreamInfo v0 = first.video->Info();
+  for (const Opened& o : files) {
+    // One kind: the same video format and rate, and the same sound (or none).
+    const StreamInfo v = o.video->Info();
+    if (o.video->Format() != first.video->Format() || v.fccHandler != v0.fccHandler ||
+        static_cast<uint64_t>(v.dwRate) * v0.dwScale != static_cast<uint64_t>(v0.dwRate) * v.dwScale)
+      return false;
+    if ((o.sound == nullptr) != (first.sound == nullptr)) return false;
+    if (o.sound && o.sound->Format() != first.sound->Format()) return false;
+  }
+  std::shared_ptr<EditableStream> video = CreateEditableStream(first.video);
+  std::shared_ptr<EditableStream> sound = first.sound ? CreateEditableStream(first.sound) : nullptr;
+  if (!video || (first.sound && !sound)) return false;
+  for (size_t k = 1; k < files.size(); ++k) {
+    if (!EditStreamPaste(*video, video->Length(), files[k].video, 0, -1)) return false;
+    if (sound && !EditStreamPaste(*sound, sound->Length(), files[k].sound, 0, -1)) return false;
+  }
+  std::vector<std::shared_ptr<MediaStream>> streams{video};
+  if (sound) streams.push_back(sound);
+  return SaveAndMove(streams, tempPath, outPath);
+}
+
+int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint32_t aScale, uint32_t aRate,
+                           int64_t soundLength) {
+  if (vRate == 0 || aScale == 0) return soundLength;
+  const long double seconds = static_cast<long double>(frame) * vScale / vRate;
+  const long double a = std::floor(seconds * aRate / aScale + 0.5L);
+  if (a < 0) return 0;
+  return a >= static_cast<long double>(soundLength) ? soundLength : static_cast<int64_t>(a);
+}
+
+bool CutSaveWrite(const std::string& tempPath, const std::string& outPath) {
+  if (glKukanSuu != 1) return false;
+  const int32_t e = glKukanElNum[0];
+  Opened o;
+  if (e < 0 || e >= kElMax || !OpenElement(e, &o)) return false;
+  std::shared_ptr<EditableStream> video = CreateEditableStream(o.video);
+  std::shared_ptr<EditableStream> sound = o.sound ? CreateEditableStream(o.sound) : nullptr;
+  if (!video) return false;
+  const int64_t end = static_cast<int64_t>(glKukanElStart[0]) + (glKukanPos[1] - glKukanPos[0]);
+  const int64_t length = static_cast<int64_t>(glElLength[e]);
+  if (end < length - 2) {
+    if (end < video->Length() && !EditStreamCut(*video, end, -1)) return false;
+    if (sound) {
+      const StreamInfo vi = o.video->Info(), ai = o.sound->Info();
+      const int64_t a = SoundSampleAtFrame(end, vi.dwScale, vi.dwRate, ai.dwScale, ai.dwRate, sound->Length());
+      if (a < sound->Length() && !EditStreamCut(*sound, a, -1)) return false;
+    }
+  }
+  std::vector<std::shared_ptr<MediaStream>> streams{video};
+  if (sound) streams.push_back(sound);
+  return SaveAndMove(streams, tempPath, outPath);
+}

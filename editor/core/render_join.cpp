@@ -1,0 +1,184 @@
+#include "editor/core/render_join.h"
+
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "common/avi/avi_reader.h"
+#include "common/avi/editable_stream.h"
+#include "common/avi/save_streams.h"
+#include "common/core/wave_file.h"
+
+using namespace vemtra::avi;
+
+namespace {
+
+#ifdef _WIN32
+const char* const kSep = "\\";
+#else
+const char* const kSep = "/";  // the native tests and the benchmark
+#endif
+
+}  // namespace
+
+std::string FolderFile(const std::string& folder, const std::string& name) { return folder + kSep + name; }
+
+std::string SairokuVideoName(const std::string& folder, int32_t n) {
+  return folder + kSep + "SairokuVideo" + std::to_string(n) + ".avi";
+}
+
+std::string SairokuAudioName(const std::string& folder, int32_t n) {
+  return folder + kSep + "SairokuAudio" + std::to_string(n) + ".wav";
+}
+
+StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps) {
+  StreamRate r;
+  if (frames <= 0 || samples <= 0) {
+    r.dwScale = 1;
+    r.dwRate = static_cast<uint32_t>(fps) > 0 ? static_cast<uint32_t>(fps) : 1;
+    return r;
+  }
+  uint64_t rate = static_cast<uint64_t>(frames) * 44100;
+  uint64_t scale = static_cast<uint64_t>(samples);
+  const uint64_t g = std::gcd(rate, scale);
+  rate /= g;
+  scale /= g;
+  if (rate > 0xFFFFFFFFull || scale > 0xFFFFFFFFull) {
+    // The closest ratio whose terms fit in 32 bits (continued fraction).
+    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0, n = rate, d = scale;
+    while (d != 0) {
+      const uint64_t a = n / d;
+      const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
+      if (p2 > 0xFFFFFFFFull || q2 > 0xFFFFFFFFull) break;
+      p0 = p1, q0 = q1, p1 = p2, q1 = q2;
+      const uint64_t t = n - a * d;
+      n = d;
+      d = t;
+    }
+    rate = p1;
+    scale = q1;
+  }
+  r.dwRate = static_cast<uint32_t>(rate);
+  r.dwScale = static_cast<uint32_t>(scale);
+  return r;
+}
+
+std::string FileNamePartOf(const std::string& path) {
+  const size_t k = path.find_last_of("\\/");
+  return k == std::string::npos ? path : path.substr(k + 1);
+}
+
+bool FileExistsA(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool FileDeleteA(const std::string& path) {
+  std::remove(path.c_str());
+  return !FileExistsA(path);
+}
+
+bool FileMoveReplace(const std::string& from, const std::string& to) {
+  if (!FileExistsA(from)) return false;
+  if (from == to) return true;
+  FileDeleteA(to);
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string SairokuOutputName(const std::string& desktop, const std::string& boxText,
+                              const std::string& elementPath) {
+  std::string name = boxText;
+  if (name.empty()) {
+    name = FileNamePartOf(elementPath);
+    name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+  }
+  std::string path = desktop + kSep + name + "e.avi";
+  while (FileExistsA(path)) path = path.substr(0, path.size() - 4) + "0.avi";
+  return path;
+}
+
+bool SairokuWaveWrite(const std::string& path, const uint8_t* data, int64_t bytes) {
+  FileDeleteA(path);
+  if (bytes < 0 || bytes > 0x7FFFFFFF) return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  uint8_t header[kWaveHeaderBytes];
+  WaveHeaderBuild(header, static_cast<uint32_t>(bytes), 1, kDefaultSampleRate);
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  if (ok && bytes > 0) ok = std::fwrite(data, 1, static_cast<size_t>(bytes), f) == static_cast<size_t>(bytes);
+  if (ok && (bytes & 1) != 0) ok = std::fputc(0, f) != EOF;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) FileDeleteA(path);
+  return ok;
+}
+
+namespace {
+
+void Box(const SairokuJoinHooks& h, const char* text, const char* title) {
+  if (h.box != nullptr) h.box(h.ctx, text, title);
+}
+
+}  // namespace
+
+bool SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
+                      const SairokuJoinHooks& hooks) {
+  std::shared_ptr<EditableStream> video, sound;
+  int64_t frames = 0, samples = 0;
+  for (int32_t k = 0; k <= last; ++k) {
+    if (hooks.progress != nullptr) hooks.progress(hooks.ctx, k, last + 1);
+    std::unique_ptr<AviFile> file = AviFile::Open(SairokuVideoName(folder, k));
+    std::shared_ptr<FileStream> v = file ? file->GetStream(kStreamTypeVideo, 0) : nullptr;
+    if (!v) {
+      Box(hooks, "open エラー", "AVIFileOpen");
+      continue;
+    }
+    std::shared_ptr<FileStream> a = StreamOpenFromFile(SairokuAudioName(folder, k), kStreamTypeAudio, 0);
+    if (!a) Box(hooks, "AVIStreamOpenFromFile WAV 失敗paviAudio", "");
+    if (!video) {
+      video = CreateEditableStream(v);
+      if (!video) {
+        Box(hooks, "CreateEditableStream(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        continue;
+      }
+      frames += v->Length();
+      if (a) {
+        sound = CreateEditableStream(a);
+        if (!sound) Box(hooks, "CreateEditableStream paviAudio(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        else samples += a->Length();
+      }
+      continue;
+    }
+    if (v->Length() > 0) {
+      if (EditStreamPaste(*video, video->Length(), v, 0, -1)) frames += v->Length();
+      else Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+    }
+    if (a && a->Length() > 0) {
+      if (!sound) {
+        sound = CreateEditableStream(a);
+        if (sound) samples += a->Length();
+      } else if (EditStreamPaste(*sound, sound->Length(), a, 0, -1)) {
+        samples += a->Length();
+      } else {
+        Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+      }
+    }
+  }
+  if (!video) return false;
+  // The video takes the rate its sound has, so both end together.
+  StreamInfo info = video->Info();
+  const StreamRate rate = SairokuExactRate(frames, samples, fps);
+  info.dwScale = rate.dwScale;
+  info.dwRate = rate.dwRate;
+  EditStreamSetStreamInfo(*video, info);
+  std::vector<std::shared_ptr<MediaStream>> streams{video};
+  if (sound) streams.push_back(sound);
+  FileDeleteA(outPath);
+  if (!SaveStreams(outPath, streams)) {
+    Box(hooks, "AVISaveV(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+    return false;
+  }
+  return true;
+}

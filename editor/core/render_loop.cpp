@@ -1,0 +1,470 @@
+#include "editor/core/render_loop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "codec/frame_reader.h"
+#include "common/avi/avi_stream_info.h"
+#include "common/core/wave_file.h"
+#include "editor/core/alpha_blend.h"
+#include "editor/core/compose_frame.h"
+#include "editor/core/document.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/frame_same.h"
+#include "editor/core/kukan_lookup.h"
+#include "editor/core/render_join.h"
+#include "editor/core/render_state.h"
+
+SairokuSeams glSairokuSeams;
+
+namespace {
+
+constexpr int32_t kFrameBytes = kGamenWidth * kGamenHeight * 4;
+constexpr int32_t kKeyFrameEvery = 1000;
+// The pair's sound goes to its file whenever this much has gathered (or the
+// buffer is full), so a render of any length uses the same memory.
+constexpr int64_t kSoundFlushBytes = 1 << 20;
+
+const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+const char* const kPausePointHint =
+    " （‘ v‘）/　モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。";
+
+int16_t Clip16(float v) {
+  int32_t s = static_cast<int32_t>(v);
+  if (s > 32767) s = 32767;
+  if (s < -32767) s = -32767;
+  return static_cast<int16_t>(s);
+}
+
+// Element sound of one frame scaled by the segment's volume.
+void ElementSound(int16_t* out, int32_t bytes, int32_t e, int64_t s, uint8_t vol) {
+  const int64_t from = s * bytes;
+  if (glElWaveData[e] != nullptr && from + bytes < glElWaveSize[e]) {
+    std::memcpy(out, reinterpret_cast<const uint8_t*>(glElWaveData[e]) + from, static_cast<size_t>(bytes));
+  } else {
+    std::memset(out, 0, static_cast<size_t>(bytes));
+  }
+  const float k = static_cast<float>(vol) / 50.0f;
+  for (int32_t i = 0; i < bytes / 2; ++i) out[i] = Clip16(static_cast<float>(out[i]) * k);
+}
+
+// The audio track's frame mixed into the output at half level each.
+void MixSound(int16_t* out, const int16_t* work, int32_t samples, uint8_t vol) {
+  const float k = static_cast<float>(vol) / 50.0f;
+  for (int32_t i = 0; i < samples; ++i) {
+    const int32_t a = (static_cast<int32_t>(out[i]) + 32767) & 0xFFFF;
+    int32_t b = static_cast<int32_t>(static_cast<float>(work[i]) * k) + 32767;
+    b = std::clamp(b, 0, 65535);
+    out[i] = static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(a + b) / 2.0f - 32767.0f));
+  }
+}
+
+// Positions per second of audio element w as its length counts them.
+double WavePositionsPerSecond(int32_t w) {
+  if (w < 0 || w >= kElMax || glWaveElMs[w] <= 0 || glWaveElLength[w] == 0) return glMaxFps;
+  return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
+}
+
+void BusyWait(int32_t wait) {
+  const int64_t n = (static_cast<int64_t>(wait) + 1) * (static_cast<int64_t>(wait) + 1);
+  volatile int64_t sink = 0;
+  for (int64_t i = 0; i < n; ++i) sink = sink + 1;
+}
+
+class Render {
+ public:
+  Render(SairokuHost& host, const SairokuParams& params) : host_(host), params_(params) {}
+  SairokuResult Run();
+
+ private:
+  bool PairOpen();
+  void PairClose();
+  void SoundFlush();
+  bool PairNext();
+  void Finalise();
+  void Lookup();
+  void Smooth();
+
+  SairokuHost& host_;
+  const SairokuParams& params_;
+  SairokuResult result_;
+
+  std::unique_ptr<vemtra::avi::AviWriter> file_;
+  std::unique_ptr<vemtra::codec::CompressedVideoStream> stream_;
+  std::vector<uint8_t> canvas_, moto_, saki_;
+  std::vector<uint8_t> mae_, ima_, tsugi_;
+  int32_t smoothFrames_ = 0;
+  int64_t o_ = 0;  // output sound offset in glSairokuWaveP
+  std::FILE* wave_ = nullptr;  // the pair's sound file, its header written at the end
+  int64_t waveBytes_ = 0;      // sound bytes of the pair already in the file
+  int32_t bytesPerFrame_[kElMax] = {};
+  uint8_t teishiSnapshot_[kKukanMax] = {};
+};
+
+bool Render::PairOpen() {
+  const std::string name = SairokuVideoName(params_.folder, glSairokuFileNum);
+  FileDeleteA(name);
+  const std::string sound = SairokuAudioName(params_.folder, glSairokuFileNum);
+  FileDeleteA(sound);
+  wave_ = std::fopen(sound.c_str(), "wb");
+  waveBytes_ = 0;
+  if (wave_ != nullptr) {
+    uint8_t header[kWaveHeaderBytes];
+    WaveHeaderBuild(header, 0, 1, kDefaultSampleRate);
+    std::fwrite(header, 1, sizeof header, wave_);
+  }
+  return host_.VideoOpen(name, glMaxFps, &file_, &stream_);
+}
+
+void Render::SoundFlush() {
+  if (wave_ != nullptr && o_ > 0 && std::fwrite(glSairokuWaveP, 1, static_cast<size_t>(o_), wave_) == static_cast<size_t>(o_))
+    waveBytes_ += o_;
+  o_ = 0;
+}
+
+void Render::PairClose() {
+  stream_.reset();
+  if (file_) file_->Close();
+  file_.reset();
+  const int32_t n = glSairokuFileNum;
+  SoundFlush();
+  if (wave_ != nullptr) {
+    uint8_t header[kWaveHeaderBytes];
+    WaveHeaderBuild(header, static_cast<uint32_t>(waveBytes_), 1, kDefaultSampleRate);
+    std::fseek(wave_, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, wave_);
+    std::fclose(wave_);
+    wave_ = nullptr;
+  }
+  glSairokuFileBytes[n] = static_cast<int32_t>(waveBytes_);
+  result_.soundBytes += waveBytes_;
+  result_.frames += glSairokuFileFrames[n];
+  result_.pairs = n + 1;
+}
+
+// The next pair of working files; false when pair 50 is written (the
+// render ends) or the next video file cannot be made.
+bool Render::PairNext() {
+  PairClose();
+  if (glSairokuFileNum >= kSairokuPairMax - 1) return false;
+  ++glSairokuFileNum;
+  glSairokuFileFrames[glSairokuFileNum] = 0;
+  o_ = 0;
+  return PairOpen();
+}
+
+void Render::Lookup() {
+  NowIndexToKukanNumAndElNum(glNowIndex, glNowKukanNum, glNowElNum, glNowIndexInNowEl, glNowIndexInNowKukan,
+                             glNowKukanLength, glNowX, glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop,
+                             glNowGenteiRight, glNowGenteiBottom);
+}
+
+// A frame that follows a repeated frame becomes the mean of itself and the
+// one before.
+void Render::Smooth() {
+  mae_.swap(ima_);
+  ima_.swap(tsugi_);
+  std::memcpy(tsugi_.data(), canvas_.data(), kFrameBytes);
+  if (++smoothFrames_ < 3) return;
+  if (FrameSameCheck(mae_.data(), ima_.data(), kFrameBytes) == 0 &&
+      FrameSameCheck(ima_.data(), tsugi_.data(), kFrameBytes) != 0) {
+    AlphaBlendBB(ima_.data(), tsugi_.data(), kGamenWidth, kGamenHeight, 128);
+    std::memcpy(canvas_.data(), ima_.data(), kFrameBytes);
+  }
+}
+
+SairokuResult Render::Run() {
+  const float savedFps = glMaxFps;
+  const uint8_t smoothing = glNamerakaFlag;
+  glHanyouPreviewFlag = 0;
+  if (smoothing) {
+    glMaxFps = 60.0f;
+    mae_.assign(kFrameBytes, 0);
+    ima_.assign(kFrameBytes, 0);
+    tsugi_.assign(kFrameBytes, 0);
+  }
+  struct FpsRestore {
+    float fps;
+    ~FpsRestore() { glMaxFps = fps; }
+  } restore{savedFps};
+
+  // Cross-fades never reach past the ends of the tracks.
+  if (glKukanSuu > 0) {
+    glKukanRenketsu[0] = 0;
+    if (glKukanSuu < kKukanMax) glKukanRenketsu[glKukanSuu] = 0;
+  }
+  if (glWaveKukanSuu > 0) {
+    glWaveRenketsu[0] = 0;
+    if (glWaveKukanSuu < kKukanMax) glWaveRenketsu[glWaveKukanSuu] = 0;
+  }
+  if (glSairokuSeams.crossFadeCheck != nullptr) {
+    const EditBox box = glSairokuSeams.crossFadeCheck();
+    if (box.Shown()) {
+      host_.Box(box);
+      return result_;
+    }
+  }
+
+  std::memcpy(teishiSnapshot_, glKukanTeishi, sizeof teishiSnapshot_);
+  std::memset(glSairokuFileFrames, 0, sizeof glSairokuFileFrames);
+  std::memset(glSairokuFileBytes, 0, sizeof glSairokuFileBytes);
+  glSairokuFileNum = 0;
+
+  glNowIndex = glSairokuStart;
+  Lookup();
+  for (int32_t e = 0; e < kElMax; ++e) bytesPerFrame_[e] = glElAviFile[e] != 0 ? SairokuBytesPerFrame(e, glMaxFps) : 0;
+
+  canvas_.assign(kFrameBytes, 0);
+  const DibView canvas{canvas_.data(), kGamenWidth, kGamenHeight};
+  glComposeCanvas = canvas;
+  // The compositor forgets the render's pictures before they go.
+  struct ComposeRelease {
+    ~ComposeRelease() {
+      glComposeCanvas = DibView{};
+      glComposePair[kPairRender] = WorkPair{};
+    }
+  } composeRelease;
+
+  if (!host_.CodecReady()) return result_;
+  if (!PairOpen()) return result_;
+  result_.started = true;
+
+  glWaveNowIndex = glSairokuStart;
+  WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
+                                 glWaveNowIndexInNowKukan, glWaveNowKukanLength);
+  std::vector<int64_t> waveBytePos(kElMax, 0);
+  if (glWaveNowElNum >= 0)
+    waveBytePos[glWaveNowElNum] = static_cast<int64_t>(glWaveNowIndexInNowEl) * glWaveElBytesPerFrame[glWaveNowElNum];
+  std::vector<int16_t> work(100000 / 2);
+
+  double p = glSairokuStart, q = glSairokuStart;
+  bool first = true;
+  int32_t prevKukan = -1, prevEl = -1, prevWaveKukan = -2;
+  int32_t prevX = 0, prevY = 0, prevW = -1, prevH = -1;
+  int64_t s = 0;  // the element's sound, in output frames
+  int32_t keyCount = 0;
+  int32_t b = 0;
+
+  for (;;) {
+    const uint32_t position = glNowIndex;
+
+    // 2. A video cross-fade into the next segment starts here.
+    if (glSairokuSeams.crossFadeStart != nullptr && glSairokuSeams.crossFadeStart(host_, position)) {
+      std::memset(canvas_.data(), 0, kFrameBytes);
+      if (glKukanGotoTeishiFlag.load() != 0) {
+        glSairokuTeishiFlag = 1;
+        host_.PausedShow(false);
+      }
+    }
+
+    // 3. Where the frame comes from.
+    Lookup();
+    const int32_t el = glNowElNum;
+    const int32_t seg = glNowKukanNum;
+    if (el >= 0 && el < kElMax) glElLastIndex[el] = glNowIndexInNowEl;
+    if (first || glNowW != prevW || glNowH != prevH) {
+      const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
+      moto_.assign(bytes, 0);
+      saki_.assign(bytes, 0);
+      glComposePair[kPairRender] = WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}};
+    }
+    if (first || glNowX != prevX || glNowY != prevY || glNowW != prevW || glNowH != prevH)
+      std::memset(canvas_.data(), 0, kFrameBytes);
+    prevX = glNowX, prevY = glNowY, prevW = glNowW, prevH = glNowH;
+
+    // 4. A new segment.
+    if (first || seg != prevKukan) {
+      std::memset(canvas_.data(), 0, kFrameBytes);
+      if (!first && glKukanGotoTeishiFlag.load() != 0) {
+        glSairokuTeishiFlag = 1;
+        host_.PausedShow(false);
+      }
+      NowValuesLoad(seg);
+    }
+    if (first || el != prevEl || seg != prevKukan) {
+      // The element's sound at the source frame, counted in output frames.
+      const double ratio = (el >= 0 && glElFps[el] > 0) ? static_cast<double>(glMaxFps) / glElFps[el] : 1.0;
+      s = static_cast<int64_t>(static_cast<double>(glNowIndexInNowEl) * ratio + 1e-9);
+    }
+    prevKukan = seg;
+    prevEl = el;
+
+    // 5. The picture.
+    int32_t lr = seg >= 0 && seg < kKukanMax ? glKukanHantenLR[seg] : 0;
+    int32_t ud = seg >= 0 && seg < kKukanMax ? glKukanHantenUD[seg] : 0;
+    int32_t composeEl = el;
+    while (!ComposeFrame(composeEl, el >= 0 ? host_.Frames(el) : nullptr, glElLastIndex[el >= 0 ? el : 0], glNowX,
+                         glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
+                         lr, ud, 0))
+      std::this_thread::yield();
+
+    // 6. The sound of the frame.
+    WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
+                                   glWaveNowIndexInNowKukan, glWaveNowKukanLength);
+    const int32_t w = glWaveNowElNum;
+    if (el >= 0) b = bytesPerFrame_[el];
+    const int32_t frameBytes = b > 0 ? b : (w >= 0 ? glWaveElBytesPerFrame[w] : 0);
+    if (o_ >= kSoundFlushBytes || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
+    if (frameBytes > glSairokuWavePSize) break;
+    const int64_t frameStart = o_;
+    int32_t waveJump = 0;
+    int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);
+    if (b > 0) ElementSound(out, b, el, s, seg >= 0 ? EDVol[seg] : 50);
+    else if (frameBytes > 0) std::memset(out, 0, static_cast<size_t>(frameBytes));
+    if (w >= 0 && frameBytes > 0) {
+      glNowWaveVol = WaveEDVol[glWaveNowKukanNum];
+      if (glWaveNowKukanNum != prevWaveKukan)
+        waveBytePos[w] = static_cast<int64_t>(glWaveNowIndexInNowEl) * glWaveElBytesPerFrame[w];
+      const int64_t size = glWaveElSize[w];
+      int64_t& pos = waveBytePos[w];
+      const int32_t n = std::min<int32_t>(frameBytes, static_cast<int32_t>(work.size() * 2));
+      if (pos + n < size) std::memcpy(work.data(), reinterpret_cast<const uint8_t*>(glWaveElData[w]) + pos, n);
+      if (glSairokuSeams.waveCrossFade != nullptr) waveJump = glSairokuSeams.waveCrossFade(work.data(), n, glWaveNowIndex);
+      if (pos < size) {
+        MixSound(out, work.data(), n / 2, glNowWaveVol);
+        pos += n;
+        if (pos + n > size) pos = std::max<int64_t>(size - n - 100, 0);
+      }
+    }
+    prevWaveKukan = w >= 0 ? glWaveNowKukanNum : -2;
+
+    // 7. Cross-fade into the next segment.
+    int64_t jump = -1;
+    if (glSairokuSeams.crossFadeFrame != nullptr) jump = glSairokuSeams.crossFadeFrame(host_, canvas, out, frameBytes);
+
+    // 8. A pause point stops the render once.
+    if (seg > 0 && seg < kKukanMax && teishiSnapshot_[seg] == 1) {
+      teishiSnapshot_[seg] = 0;
+      glSairokuTeishiFlag = 1;
+      host_.Hint(kPausePointHint);
+      host_.PausedShow(true);
+    }
+
+    // 9. Paused.
+    bool stop = false;
+    while (glSairokuTeishiFlag.load() != 0) {
+      host_.PauseTick();
+      if (glSairokuStop.load() != 0) {
+        glSairokuStop = 0;
+        glSairokuTeishiFlag = 0;
+        stop = true;
+      }
+    }
+    if (stop) {
+      o_ = frameStart;  // this frame is not written: neither is its sound
+      result_.stopped = true;
+      break;
+    }
+
+    // 10-12. Mosaics, the window's copy, smoothing.
+    if (glSairokuSeams.mosaicPass != nullptr) glSairokuSeams.mosaicPass(canvas);
+    if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
+    if (smoothing) Smooth();
+
+    // 13. Write; a write that fails starts a new pair without this frame.
+    const int32_t pair = glSairokuFileNum;
+    const uint32_t flags = keyCount == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
+    if (stream_->Write(glSairokuFileFrames[pair], canvas_.data(), flags)) {
+      o_ += frameBytes;
+      ++glSairokuFileFrames[pair];
+      if (++keyCount == kKeyFrameEvery) keyCount = 0;
+    } else {
+      o_ = frameStart;
+      if (!PairNext()) break;
+      keyCount = 0;
+    }
+
+    // 14. Next positions.
+    ++s;
+    first = false;
+    const double elFps = el >= 0 && glElFps[el] > 0 ? glElFps[el] : glMaxFps;
+    if (jump >= 0) {
+      // After a cross-fade the incoming segment goes on where the fade
+      // left it, and so does its sound.
+      p = static_cast<double>(jump);
+      prevEl = -1;
+    } else {
+      p += elFps / static_cast<double>(glMaxFps);
+    }
+    glNowIndex = static_cast<uint32_t>(p);
+    q += WavePositionsPerSecond(w) / static_cast<double>(glMaxFps);
+    if (waveJump > 0) {
+      q += waveJump;
+      prevWaveKukan = -2;
+    }
+    glWaveNowIndex = static_cast<uint32_t>(q);
+
+    // 15. The speed slider.
+    const int32_t wait = glSairokuWait.load();
+    BusyWait(wait);
+    if (params_.save && wait == 10000) {
+      const int32_t written = glSairokuFileFrames[glSairokuFileNum];
+      if (written >= 1 && written <= 5) {
+        std::string hint = kSpeedHint;
+        for (int32_t k = 0; k < written; ++k) hint += "★";
+        host_.Hint(hint.c_str());
+      }
+    }
+
+    // 16. The end.
+    if (glSoroeMode == 1 && glNowIndex >= glTotalFrames) break;
+    if (glSoroeMode == 2 && glWaveNowIndex >= glWaveTotalFrames) break;
+    if (glNowIndex >= glSairokuEnd) break;
+  }
+  if (file_) PairClose();
+  Finalise();
+  return result_;
+}
+
+void Render::Finalise() {
+  FileDeleteA(FolderFile(params_.folder, "CAviTest2.avi"));
+  glNowIndex = 0;
+  const std::string joined = FolderFile(params_.folder, "vvss.avi");
+  SairokuJoinHooks hooks;
+  hooks.ctx = &host_;
+  hooks.progress = [](void* ctx, int32_t k, int32_t n) { static_cast<SairokuHost*>(ctx)->JoinProgress(k, n); };
+  hooks.box = [](void* ctx, const char* text, const char* title) {
+    EditBox box;
+    box.text = text;
+    box.title = title;
+    static_cast<SairokuHost*>(ctx)->Box(box);
+  };
+  const int32_t last = result_.pairs > 0 ? result_.pairs - 1 : 0;
+  if (SairokuPairsJoin(params_.folder, last, joined, glMaxFps, hooks)) {
+    const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
+    const std::string path =
+        SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
+    if (FileMoveReplace(joined, path)) result_.path = path;
+  }
+  for (int32_t k = 0; k <= last; ++k) {
+    FileDeleteA(SairokuVideoName(params_.folder, k));
+    FileDeleteA(SairokuAudioName(params_.folder, k));
+  }
+}
+
+}  // namespace
+
+int32_t SairokuBytesPerFrame(int32_t e, float fps) {
+  if (e < 0 || e >= kElMax || glElWaveSize[e] <= 0 || glElFps[e] <= 0) return 0;
+  const int32_t n = static_cast<int32_t>(static_cast<float>(static_cast<float>(glElLength[e]) * fps) /
+                                         static_cast<float>(glElFps[e]));
+  if (n <= 0) return 0;
+  int32_t b = static_cast<int32_t>(static_cast<float>(glElWaveSize[e]) / static_cast<float>(n));
+  if (b & 1) ++b;
+  return b;
+}
+
+uint32_t SairokuSaveEnd() {
+  if (glSoroeMode == 1) return glTotalFrames;
+  if (glSoroeMode == 2) return glWaveTotalFrames;
+  return std::max(glTotalFrames, glWaveTotalFrames);
+}
+
+SairokuResult SairokuRun(SairokuHost& host, const SairokuParams& params) {
+  Render render(host, params);
+  const SairokuResult result = render.Run();
+  if (glSairokuSeams.renderEnd != nullptr) glSairokuSeams.renderEnd();
+  return result;
+}

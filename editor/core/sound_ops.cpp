@@ -1,0 +1,220 @@
+#include "editor/core/sound_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "editor/core/document.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/kukan_lookup.h"
+#include "editor/core/kukan_move.h"
+#include "editor/core/render_state.h"
+#include "editor/core/timebar_geometry.h"
+
+int32_t glElOtoZureKoma[kElMax];
+
+namespace {
+
+EditBox Box(const char* text, const char* title, bool topmost = true) {
+  EditBox box;
+  box.text = text;
+  box.title = title;
+  box.topmost = topmost;
+  return box;
+}
+
+bool Slot(int32_t i) { return i >= 0 && i < kKukanMax; }
+
+int32_t SoundSegmentCount(int32_t* last) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < glWaveKukanSuu && i < kKukanMax; ++i)
+    if (glWaveKukanElNum[i] >= 0) {
+      ++n;
+      if (last != nullptr) *last = i;
+    }
+  return n;
+}
+
+}  // namespace
+
+int16_t VolSample(int16_t s, int32_t v) {
+  const float k = static_cast<float>(v) / 50.0f;
+  return static_cast<int16_t>(std::clamp(static_cast<int32_t>(static_cast<float>(s) * k), -32767, 32767));
+}
+
+EditBox VolGuard() {
+  if (glLoadSuu != 0) return EditBox{};
+  return Box("（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量");
+}
+
+int32_t VolOpen() {
+  if (glWaveTrackFlag == 1) {
+    glNowWaveVol = Slot(glWaveNowKukanNum) ? WaveEDVol[glWaveNowKukanNum] : 50;
+    return glNowWaveVol;
+  }
+  glNowVol = Slot(glNowKukanNum) ? EDVol[glNowKukanNum] : 50;
+  return glNowVol;
+}
+
+void VolLive(int32_t value) {
+  const uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 100));
+  if (glWaveTrackFlag == 1) glNowWaveVol = v;
+  else glNowVol = v;
+}
+
+void VolStore(EffectScope scope, int32_t value) {
+  VolLive(value);
+  const bool wave = glWaveTrackFlag == 1;
+  uint8_t* table = wave ? WaveEDVol : EDVol;
+  const uint8_t v = wave ? glNowWaveVol : glNowVol;
+  switch (scope) {
+    case kScopeNowKukan: {
+      const int32_t s = wave ? glWaveNowKukanNum : glNowKukanNum;
+      if (Slot(s)) table[s] = v;
+      break;
+    }
+    case kScopeAll:
+      for (int32_t i = 0; i < kKukanMax; ++i) table[i] = v;
+      break;
+    case kScopeSameEl: {
+      const int32_t suu = wave ? glWaveKukanSuu : glKukanSuu;
+      const int32_t el = wave ? glWaveNowElNum : glNowElNum;
+      const int32_t* els = wave ? glWaveKukanElNum : glKukanElNum;
+      for (int32_t i = 0; i < suu && i < kKukanMax; ++i)
+        if (els[i] == el) table[i] = v;
+      break;
+    }
+    default: break;
+  }
+}
+
+const char* VolElLabelHead() { return glWaveTrackFlag == 1 ? "音ストリームの音声" : "動画ストリームの動画"; }
+
+VolLoop VolLoopPlan() {
+  VolLoop loop;
+  const bool wave = glWaveTrackFlag == 1;
+  const int32_t el = wave ? glWaveNowElNum : glNowElNum;
+  if (el < 0 || el >= kElMax) return loop;
+  const int16_t* data = wave ? glWaveElData[el] : glElWaveData[el];
+  const int32_t size = wave ? glWaveElSize[el] : glElWaveSize[el];
+  if (data == nullptr || size <= 1) return loop;
+  const int64_t per = wave ? glWaveElBytesPerFrame[el] : glElWaveBytesPerFrame[el];
+  const int64_t frame = wave ? glWaveNowIndexInNowEl : glNowIndexInNowEl;
+  loop.sound = data;
+  loop.size = size;
+  if (size <= kVolLoopBytes) {
+    loop.from = 0;
+    loop.length = size - 1;
+    return loop;
+  }
+  loop.length = kVolLoopBytes;
+  int64_t from = frame * per;
+  if (from + kVolLoopBytes > size) from = std::max<int64_t>(static_cast<int64_t>(size) - kVolLoopBytes - 1000, 0);
+  loop.from = static_cast<int32_t>(from & ~static_cast<int64_t>(1));
+  return loop;
+}
+
+void VolLoopFill(const VolLoop& loop, int32_t value, int16_t* out) {
+  if (loop.sound == nullptr || loop.length <= 0) return;
+  std::memcpy(out, reinterpret_cast<const uint8_t*>(loop.sound) + loop.from, static_cast<size_t>(loop.length));
+  if (value == 50) return;
+  for (int32_t i = 0; i < loop.length / 2; ++i) out[i] = VolSample(out[i], value);
+}
+
+EditBox WaveShift() {
+  WaveNowLookup();
+  int32_t k = -1;
+  if (SoundSegmentCount(&k) >= 2)
+    return Box("音が２つ以上あるときはずらせません。効果音のような音を先に１つずつドロップして、ずらしては動画の音に混ぜていき、"
+               "それが終わったら、BGMのような音を最後に（複数OK）ドロップして、そのまま（動画に混ぜずに）保存処理できます。\r\n"
+               "(*ﾟーﾟ)　編集した動画を保存しておいて、音としてドロップするという手もあります。",
+               "音ずらし");
+  if (glWaveNowKukanNum != static_cast<int32_t>(glWaveSentakuKukan))
+    return Box("(*ﾟーﾟ)＜音のスライダが音の選択区間の範囲から出ています", "ずらす");
+  if (k < 0) return EditBox{};
+  glWaveSliderX = glSliderX;
+  glWaveNowIndex = glNowIndex;
+  const uint32_t at = glWaveNowIndex;
+  const uint32_t length = glWaveKukanPos[k + 1] - glWaveKukanPos[k];
+  if (at == 0) {
+    // No gap before a sound that starts at the very beginning.
+    if (k != 0) WaveKukanIdou(0, k, 1);
+    glWaveRenketsu[0] = 0;
+    glWaveKukanPos[0] = 0;
+    glWaveKukanPos[1] = length;
+    glWaveKukanSuu = 1;
+    glWaveKukanPosSuu = 2;
+  } else {
+    if (k != 1) WaveKukanIdou(1, k, 1);
+    glWaveRenketsu[1] = 0;
+    glWaveKukanElNum[0] = -1;
+    glWaveKukanElStart[0] = 0;
+    WaveEDVol[0] = 50;
+    glWaveRenketsu[0] = 0;
+    glWaveKukanPos[0] = 0;
+    glWaveKukanPos[1] = at;
+    glWaveKukanPos[2] = at + length;
+    glWaveKukanSuu = 2;
+    glWaveKukanPosSuu = 3;
+  }
+  glWaveTotalFrames = glWaveKukanPos[glWaveKukanSuu];
+  if (glWaveSentakuKukan >= glWaveKukanSuu) glWaveSentakuKukan = static_cast<uint16_t>(glWaveKukanSuu - 1);
+  WaveNowLookup();
+  return EditBox{};
+}
+
+EditBox OtoZureGuard() {
+  if (glLoadSuu != 0) return EditBox{};
+  return Box("（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音ずれ補正");
+}
+
+void SoundShift(int16_t* data, int32_t size, int64_t d) {
+  if (data == nullptr || size <= 0) return;
+  std::vector<uint8_t> copy(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(data);
+  std::memset(bytes, 0, static_cast<size_t>(size));
+  if (d >= size || -d >= size) return;
+  if (d >= 0) std::memcpy(bytes, copy.data() + d, static_cast<size_t>(size - d));
+  else std::memcpy(bytes - d, copy.data(), static_cast<size_t>(size + d));
+}
+
+void OtoZureApply(int32_t frames) {
+  const int32_t e = glNowElNum;
+  if (e < 0 || e >= kElMax) return;
+  glElOtoZureKoma[e] = frames;
+  SoundShift(glElWaveData[e], glElWaveSize[e], static_cast<int64_t>(frames) * glElWaveBytesPerFrame[e]);
+}
+
+EditBox MixGuard() {
+  const char* title = "動画の選択区間の音に混ぜる";
+  if (glLoadSuu == 0) return Box("（‘ v‘）/　動画や画像がドロップされていないので再生できません！", title);
+  if (SoundSegmentCount(nullptr) != 1) return Box("（‘ v‘）/　音の区間を１つにしてから行ってください。", title);
+  if (glWaveTrackFlag == 1 && glKukanSuu > 1)
+    return Box("（‘ v‘）/　間違いがあるといけないので、音を混ぜたい動画区間を選択してから再度行ってください。", title);
+  return EditBox{};
+}
+
+void MixApply() {
+  int32_t k = -1;
+  if (SoundSegmentCount(&k) != 1) return;
+  glNowIndex = glWaveKukanPos[k];
+  glSliderX = PosToX(glNowIndex);
+  NowLookup();
+  const int32_t s = glNowKukanNum, e = glNowElNum, w = glWaveKukanElNum[k];
+  if (!Slot(s) || e < 0 || e >= kElMax || w < 0 || w >= kElMax) return;
+  int16_t* video = glElWaveData[e];
+  const int16_t* audio = glWaveElData[w];
+  if (video != nullptr && audio != nullptr) {
+    const float kv = static_cast<float>(EDVol[s]) / 50.0f;
+    const float ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
+    int64_t vo = static_cast<int64_t>(glNowIndexInNowEl) * glElWaveBytesPerFrame[e];
+    for (int64_t ao = 0; vo + 1 < glElWaveSize[e] && ao + 1 < glWaveElSize[w]; vo += 2, ao += 2) {
+      const int32_t v = static_cast<int32_t>(static_cast<float>(video[vo / 2]) * kv);
+      const int32_t a = static_cast<int32_t>(static_cast<float>(audio[ao / 2]) * ka);
+      const int32_t m = static_cast<int32_t>(static_cast<float>(v + a) / 2.0f);
+      video[vo / 2] = static_cast<int16_t>(std::clamp(m, -32767, 32767));
+    }
+  }
+  glOtoMazeFlag = 1;
+  EDVol[s] = 50;
+}

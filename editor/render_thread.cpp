@@ -1,0 +1,401 @@
+#include "editor/render_thread.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <atomic>
+#include <cstring>
+
+#include "common/core/comp_data_record.h"
+#include "common/win/comp_data.h"
+#include "common/win/hanyou_dialog.h"
+#include "common/core/settings_text.h"
+#include "common/win/compressed_stream_create.h"
+#include "common/win/product_folder.h"
+#include "editor/core/compose_frame.h"
+#include "editor/core/document.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/kukan_lookup.h"
+#include "editor/core/render_loop.h"
+#include "editor/core/render_state.h"
+#include "editor/drop_layout.h"
+#include "editor/editor_globals.h"
+#include "editor/media_elements.h"
+#include "editor/mozaic_window.h"
+#include "editor/preview_sound.h"
+
+namespace {
+
+HANDLE glSairokuThread = nullptr;
+// The frame last shown while rendering, for the window's repaints: the
+// render's own canvas goes when the render ends.
+uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
+std::atomic<uint8_t> glSairokuShownFlag{0};
+int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
+int32_t glSaiseiWaveSliderX = 0;
+
+const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+const char* const kTeishiIdleCaption = "現在の区間先頭をモザイクなど保存処理一時停止に指定";
+
+// The editing controls hidden while a save renders.
+const int kEditControls[] = {kIdKugiru, kIdSaisei, kIdSaiseiStop, kIdSaiseiMae, kIdGazou, kIdDropLayout,
+                             kIdTeishiKukanKaijo, kIdRyouhouSaisei};
+
+void CodecPath(char* path) { ProductPath(path, "\\個人設定\\CompDataSairoku.txt"); }
+
+void Show(int id, bool shown) { ShowWindow(MainItem(id), shown ? SW_SHOW : SW_HIDE); }
+
+class WinHost : public SairokuHost {
+  std::unique_ptr<vemtra::codec::FrameReader> incoming_;
+
+ public:
+  bool CodecReady() override
+  {
+      char path[MAX_PATH];
+      CodecPath(path);
+      if (!CompDataLoad(path)) {
+          MessageBoxA(glhMainWnd, "圧縮方式を選択してください。", "", MB_OK);
+          CompDataChoose(path);
+      }
+      while (glCompVars.fccHandler == kFccDib || glCompVars.fccHandler == 0) {
+          MessageBoxA(glhMainWnd, "すみません。無圧縮はできません。", "<(;_ _)>", MB_OK);
+          if (!CompDataChoose(path) && glCompVars.fccHandler == 0) {
+              return false;
+          }
+      }
+      SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
+      return true;
+  }
+  bool VideoOpen(const std::string& path, float fps, std::unique_ptr<vemtra::avi::AviWriter>* file,
+                 std::unique_ptr<vemtra::codec::CompressedVideoStream>* stream) override
+  {
+      glCompFrameWidth = kGamenWidth;
+      glCompFrameHeight = kGamenHeight;
+      CompInputFormatSet(kGamenWidth, kGamenHeight);
+      DeleteFileA(path.c_str());
+      if (CreateCompressedStream(path.c_str(), static_cast<int>(fps), file, stream)) {
+          return true;
+      }
+      MessageBoxA(glhMainWnd, "圧縮ストリームの作成に失敗しました。\r\n圧縮方式を変更するなどしてください。",
+                  "<(;_ _)>圧縮ストリームの作成", MB_OK | MB_ICONEXCLAMATION);
+      return false;
+  }
+  vemtra::codec::FrameReader* Frames(int32_t el) override
+  {
+      if (el < 0 || el >= kElMax) {
+          return nullptr;
+      }
+      if (glElAviFile[el] == kElPictureMark) {
+          glElPictureBits[el] = LoadBmpDC[el].pixels;
+          return nullptr;
+      }
+      return glElGetFrame[el].get();
+  }
+  // The incoming segment of a cross-fade decodes with a decompressor of its
+  // own, so that both segments read their frames in order.
+  vemtra::codec::FrameReader* IncomingFrames(int32_t el) override
+  {
+      incoming_.reset();
+      if (el >= 0 && el < kElMax && glElVideoStream[el]) {
+          incoming_ = vemtra::codec::FrameReader::Open(glElVideoStream[el]);
+      }
+      return incoming_.get();
+  }
+  void IncomingRelease() override { incoming_.reset(); }
+  void Hint(const char* text) override { TitleMessage(glhMainWnd, text, 1); }
+  void PausedShow(bool beep) override
+  {
+      Show(kIdSairokuSaikai, true);
+      Show(kIdIchijiTeishi, false);
+      if (beep) {
+          MessageBeep(0);
+      }
+  }
+  void PauseTick() override
+  {
+      InvalidateRect(glhMainWnd, nullptr, FALSE);
+      Sleep(200);
+  }
+  void FrameShow(const DibView& canvas) override
+  {
+      std::memcpy(glSairokuShown, canvas.bits, sizeof glSairokuShown);
+      glSairokuShownFlag = 1;
+      HDC dc = GetDC(glhMainWnd);
+      if (dc != nullptr) {
+          BITMAPINFO bi = {};
+          bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+          bi.bmiHeader.biWidth = canvas.width;
+          bi.bmiHeader.biHeight = canvas.height;
+          bi.bmiHeader.biPlanes = 1;
+          bi.bmiHeader.biBitCount = 32;
+          SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi,
+                            DIB_RGB_COLORS);
+          ReleaseDC(glhMainWnd, dc);
+      }
+  }
+  void Box(const EditBox& box) override
+  {
+      MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), box.topmost ? MB_TOPMOST : MB_OK);
+  }
+  void JoinProgress(int32_t k, int32_t n) override
+  {
+      char text[200];
+      std::snprintf(text, sizeof text, "Vemtra <(_ _)>処理中です。お待ちください 音声結合処理%d/%d\r\n", k + 1, n);
+      SetWindowTextA(glhMainWnd, text);
+  }
+};
+
+std::string OutputBoxText()
+{
+    char text[MAX_PATH] = {};
+    GetWindowTextA(MainItem(kIdFileName), text, sizeof text);
+    return text;
+}
+
+DWORD WINAPI SairokuThread(LPVOID)
+{
+    const bool save = glSairokuKind == 0;
+    if (glDropLayoutFlag) {
+        SendMessageA(glhMainWnd, WM_COMMAND, MAKEWPARAM(kIdDropLayout, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(MainItem(kIdDropLayout)));
+    }
+    if (save) {
+        for (int id : kEditControls) {
+            Show(id, false);
+        }
+        Show(kIdSairokuStop, true);
+        SetWindowTextA(MainItem(kIdTeishiKukanShitei), "モザイクを入れる");
+        const int pos = static_cast<int>(SendMessageA(MainItem(kIdSpeed), TBM_GETPOS, 0, 0));
+        glSairokuWait = (100 - pos) * 100;
+        glSairokuTeishiFlag = 0;
+        Show(kIdIchijiTeishi, true);
+    }
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+    if (save) {
+        TitleMessage(glhMainWnd, kSpeedHint, 1);
+    }
+
+    WinHost host;
+    SairokuParams params;
+    params.folder = glProductFolder;
+    params.desktop = glDesktopFolder;
+    params.outputName = OutputBoxText();
+    params.save = save;
+    const SairokuResult result = SairokuRun(host, params);
+
+    if (save && !result.path.empty()) {
+        char sound[MAX_PATH];
+        std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
+        PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
+        MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
+    }
+
+    // Cleanup.
+    glSairokuTeishiFlag = 0;
+    glSairokuStop = 0;
+    Show(kIdSairokuStop, false);
+    Show(kIdIchijiTeishi, false);
+    Show(kIdSairokuSaikai, false);
+    for (int id : kEditControls) {
+        Show(id, true);
+    }
+    SetWindowTextA(MainItem(kIdTeishiKukanShitei), kTeishiIdleCaption);
+    if (!save) {
+        if (!result.path.empty()) {
+            ShellExecuteA(nullptr, "open", result.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        }
+        glSairokuKind = 0;
+        glNowIndex = glSairokuStart;
+        glWaveSliderX = glSaiseiWaveSliderX;
+        MenuEnableSet(1);
+        ArrowCursor();
+    }
+    NowLookup();
+    WaveNowLookup();
+    HANDLE self = glSairokuThread;
+    glSairokuThread = nullptr;
+    glSairokuChuu = 0;
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+    CloseHandle(self);
+    return 0;
+}
+
+}  // namespace
+
+void SairokuStart()
+{
+    PreviewSoundStop();
+    glSairokuShownFlag = 0;
+    glSairokuGamenFlag = 1;
+    SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuStop = 0;
+    glSairokuChuu = 1;
+    DWORD id = 0;
+    glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
+    if (glSairokuThread == nullptr) {
+        glSairokuChuu = 0;
+    }
+}
+
+void SairokuPauseCommand()
+{
+    glSairokuTeishiFlag = 1;
+    Show(kIdIchijiTeishi, false);
+    Show(kIdSairokuSaikai, true);
+    SendMessageA(MainItem(kIdSpeed), TBM_SETPOS, TRUE, 0);
+    glSairokuWait = 10000;
+}
+
+void SairokuResumeCommand()
+{
+    glSairokuTeishiFlag = 0;
+    Show(kIdIchijiTeishi, true);
+    Show(kIdSairokuSaikai, false);
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+}
+
+void SairokuStopCommand()
+{
+    if (!glSairokuChuu) {
+        return;
+    }
+    glSairokuTeishiFlag = 1; // the render waits while the user answers
+    if (MessageBoxA(glhMainWnd, "本当に停止しますか？（ここまで作成したファイルは残します）", "保存処理を停止",
+                    MB_YESNO | MB_TOPMOST) == IDYES &&
+        MessageBoxA(glhMainWnd, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）",
+                    "保存処理を停止", MB_YESNO | MB_TOPMOST) == IDYES) {
+        glSairokuStop = 1;
+        return;
+    }
+    SairokuResumeCommand();
+}
+
+void TeishiKukanShiteiCommand()
+{
+    const char* title = "保存処理一時停止指定";
+    if (glSairokuChuu) {
+        MozaicButtonCommand();
+        return;
+    }
+    if (glLoadSuu == 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていません", title, MB_OK);
+        return;
+    }
+    if (glWaveTrackFlag == 1) {
+        MessageBoxA(glhMainWnd,
+                    "（‘ v‘）/　一時停止は動画区間で指定します。間違いがあるといけないので、一時停止したい動画区間を選択してから再度行ってください。",
+                    title, MB_OK);
+        return;
+    }
+    glKukanTeishi[glNowKukanNum] = 1;
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+    TitleMessage(glhMainWnd,
+                 " （‘ v‘）/　この区間先頭を保存処理一時停止指定しました。(モザイクを実際に入れるのは保存処理のときです。)★★★",
+                 1);
+}
+
+void TeishiKukanKaijoCommand()
+{
+    const char* title = "保存処理一時停止指定解除";
+    if (glLoadSuu == 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないです", title, MB_OK);
+        return;
+    }
+    if (glWaveTrackFlag == 1) {
+        MessageBoxA(glhMainWnd,
+                    "（‘ v‘）/　一時停止は動画区間で指定します。間違いがあるといけないので、一時停止したい動画区間を選択してから再度行ってください。",
+                    title, MB_OK);
+        return;
+    }
+    glKukanTeishi[glNowKukanNum] = 0;
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+    TitleMessage(glhMainWnd, " ●●●●●（‘ v‘）/　保存処理一時停止指定を解除しました。●●●●●", 1);
+}
+
+void KoukaSaiseiCommand()
+{
+    if (glSairokuChuu) {
+        return;
+    }
+    if (glLoadSuu == 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量", MB_OK);
+        return;
+    }
+    TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
+    MenuEnableSet(0);
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const float most = total > glNowIndex + 1 && glMaxFps > 0
+                           ? static_cast<float>(static_cast<int32_t>((total - 1 - glNowIndex) / glMaxFps))
+                           : 0.0f;
+    HanyouDialogBegin("再生　長さを指定 ★時間がかかるので短めに");
+    HanyouRowAdd(kHanyouKindNumber, "秒数（★時間がかかるので短めに）", "3", most, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        MenuEnableSet(1);
+        return;
+    }
+    const double seconds = HanyouRowValue(1);
+    glSairokuKind = 1;
+    glSairokuGamenFlag = 0;
+    NowLookup();
+    glSairokuStart = glNowIndex;
+    glSaiseiWaveSliderX = glWaveSliderX;
+    glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
+    glHanyouPreviewFlag = 0;
+    glSairokuStop = 0;
+    glSairokuChuu = 1;
+    DWORD id = 0;
+    glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
+    if (glSairokuThread == nullptr) {
+        glSairokuChuu = 0;
+        MenuEnableSet(1);
+    }
+}
+
+void SaiseiNagasaCommand()
+{
+    TitleMessage(glhMainWnd, "●●●● 再生する長さを指定できます。●●●●", 1);
+    HanyouDialogBegin("再生　長さを指定 ");
+    HanyouRowAdd(kHanyouKindNumber, "秒数", NumToText(glSaiseiNagasaSec).c_str(), 3600, 0);
+    if (HanyouDialog(glhMainWnd) != 1) {
+        return;
+    }
+    int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
+    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+    const uint32_t left = total > glNowIndex ? total - glNowIndex : 0;
+    if (glMaxFps > 0 && static_cast<uint32_t>(glMaxFps * sec) > left) {
+        sec = static_cast<int32_t>(left / glMaxFps);
+    }
+    glSaiseiNagasaSec = sec;
+}
+
+void SairokuCodecChoose()
+{
+    char path[MAX_PATH];
+    CodecPath(path);
+    CompDataChoose(path);
+    while (glCompVars.fccHandler == kFccDib) {
+        MessageBoxA(glhMainWnd, "すみません。無圧縮はできません。", "<(;_ _)>", MB_OK);
+        CompDataChoose(path);
+    }
+    SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
+}
+
+void SairokuFramePaint(HDC dc)
+{
+    if (!glSairokuShownFlag || !glSairokuGamenFlag) {
+        return;
+    }
+    const DibView canvas{glSairokuShown, kGamenWidth, kGamenHeight};
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = canvas.width;
+    bi.bmiHeader.biHeight = canvas.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi, DIB_RGB_COLORS);
+}

@@ -1,0 +1,21 @@
+// The render's Win32 side: its thread, the pause, resume and stop buttons,
+// the pause points, the window's copy of the frames, the codec record.
+#pragma once
+
+#include <windows.h>
+
+// Starts the render thread from glSairokuStart (glSairokuKind as set).
+void SairokuStart();
+// The buttons of a running render and the pause-point buttons.
+void SairokuPauseCommand();
+void SairokuResumeCommand();
+void SairokuStopCommand();
+void TeishiKukanShiteiCommand();
+void TeishiKukanKaijoCommand();
+// "効果をつけて全てを再生　(&A)" and "再生する長さ(&L)".
+void KoukaSaiseiCommand();
+void SaiseiNagasaCommand();
+// The render codec's choice ("圧縮設定(&C)"): again while "DIB " is chosen.
+void SairokuCodecChoose();
+// While a render runs the preview corner shows the render's frames.
+void SairokuFramePaint(HDC dc);

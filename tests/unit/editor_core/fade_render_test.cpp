@@ -1,0 +1,334 @@
+// Renders with cross-fades and mosaics, read back from the AVI the render
+// writes: the frames of a video cross-fade are the blend of both segments
+// with the weight of their frame, its sound follows the fade, an audio
+// cross-fade's samples too, a segment at volume 0 is silent, a mosaic drawn
+// during a pause covers the following frames and is gone afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "codec/frame_reader.h"
+#include "codec/zmbv_format.h"
+#include "common/avi/avi_reader.h"
+#include "common/avi/compressed_stream_info.h"
+#include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/mozaic_regions.h"
+#include "editor/core/render_loop.h"
+#include "editor/core/render_state.h"
+#include "editor/core/sound_ops.h"
+#include "tests/unit/avi/media_fixtures.h"
+#include "tests/unit/editor_core/editor_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemtra;
+using Frame = std::vector<uint8_t>;
+
+constexpr int32_t kW = 854, kH = 480;
+
+Frame Source(int32_t f, int32_t seed, int32_t w = kW, int32_t h = kH) {
+  Frame p(size_t(w) * h * 4, 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* px = &p[(size_t(y) * w + x) * 4];
+      px[0] = uint8_t((x * 3 + seed * 90) & 0xFF);
+      px[1] = uint8_t((y * 2 + f * 9) & 0xFF);
+      px[2] = uint8_t((seed * 100 + f * 5 + x / 7) & 0xFF);
+    }
+  return p;
+}
+
+int16_t Sample(int64_t i, int32_t seed) { return int16_t(((i * 37 + seed * 1111) % 20000) - 10000); }
+
+struct Clip {
+  std::string path;
+  int32_t frames, seed, w, h;
+  std::vector<int16_t> sound;
+};
+
+// A clip of ZMBV frames at 30 fps with 44.1 kHz mono sound; at full size
+// its frames are what the render composes.
+Clip WriteClip(const std::string& path, int32_t frames, int32_t seed, int32_t w = kW, int32_t h = kH) {
+  Clip c{path, frames, seed, w, h, {}};
+  auto writer = avi::AviWriter::Create(path);
+  const int vs = writer->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, w, h, avi::StreamRate{1, 30}));
+  avi::StreamInfo a;
+  a.fccType = avi::kStreamTypeAudio;
+  a.dwScale = 1;
+  a.dwRate = 44100;
+  a.dwSampleSize = 2;
+  const int as = writer->CreateStream(a);
+  const auto af = vemtra::testing::PcmFormat(1, 44100);
+  writer->SetFormat(as, af.data(), af.size());
+  codec::CompressedVideoStream video(*writer, vs, codec::CreateBuiltinCompressor(codec::zmbv::kFourCC), 50);
+  const auto vf = vemtra::testing::RawVideoFormat(w, h);
+  EXPECT_TRUE(video.SetFormat(vf.data(), vf.size()));
+  for (int64_t i = 0; i < int64_t(frames) * 1470; ++i) c.sound.push_back(Sample(i, seed));
+  for (int32_t f = 0; f < frames; ++f) {
+    EXPECT_TRUE(video.Write(f, Source(f, seed, w, h).data(), f == 0 ? avi::kAviIfKeyFrame : 0));
+    writer->Write(as, -1, 1470, &c.sound[size_t(f) * 1470], 2940, 0);
+  }
+  EXPECT_TRUE(writer->Close());
+  return c;
+}
+
+int32_t Load(Clip& c) {
+  const int32_t el = LoadAvi(c.path, c.frames, 30.0, -1, c.w, c.h);
+  ElSoundSet(0, el, c.sound.data(), c.sound.size());
+  return el;
+}
+
+class Host : public SairokuHost {
+ public:
+  std::map<int32_t, std::unique_ptr<codec::FrameReader>> readers, incoming;
+  std::function<void()> onPause;
+  int released = 0;
+  std::vector<uint32_t> pausedAt;
+
+  bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
+                 std::unique_ptr<codec::CompressedVideoStream>* stream) override {
+    auto w = avi::AviWriter::Create(path);
+    const int s = w->CreateStream(
+        avi::CompressedStreamInfo(codec::zmbv::kFourCC, kW, kH, avi::EditorStreamRate(float(int(fps)))));
+    auto v = std::make_unique<codec::CompressedVideoStream>(*w, s, codec::CreateBuiltinCompressor(codec::zmbv::kFourCC), 0);
+    const auto vf = vemtra::testing::RawVideoFormat(kW, kH);
+    if (!v->SetFormat(vf.data(), vf.size())) return false;
+    *file = std::move(w);
+    *stream = std::move(v);
+    return true;
+  }
+  codec::FrameReader* Open(std::map<int32_t, std::unique_ptr<codec::FrameReader>>& m, int32_t el) {
+    auto& r = m[el];
+    if (!r) r = codec::FrameReader::Open(avi::StreamOpenFromFile(glElName[el], avi::kStreamTypeVideo, 0));
+    return r.get();
+  }
+  codec::FrameReader* Frames(int32_t el) override { return Open(readers, el); }
+  codec::FrameReader* IncomingFrames(int32_t el) override { return Open(incoming, el); }
+  void IncomingRelease() override {
+    ++released;
+    incoming.clear();
+  }
+  void PausedShow(bool) override { pausedAt.push_back(glNowIndex); }
+  void PauseTick() override {
+    if (onPause) onPause();
+    glSairokuTeishiFlag = 0;
+  }
+};
+
+struct Result {
+  std::vector<Frame> frames;
+  std::vector<int16_t> sound;
+};
+
+Result Read(const std::string& path) {
+  Result r;
+  auto file = avi::AviFile::Open(path);
+  EXPECT_TRUE(file != nullptr) << path;
+  if (!file) return r;
+  auto v = file->GetStream(avi::kStreamTypeVideo, 0);
+  auto reader = codec::FrameReader::Open(v);
+  for (int64_t f = 0; f < v->Length(); ++f) {
+    const uint8_t* px = reader->GetFrame(f);
+    r.frames.emplace_back(px, px + size_t(kW) * kH * 4);
+  }
+  auto a = file->GetStream(avi::kStreamTypeAudio, 0);
+  std::vector<uint8_t> bytes;
+  int64_t n = 0;
+  a->Read(0, a->Length(), &bytes, &n);
+  r.sound.resize(bytes.size() / 2);
+  std::memcpy(r.sound.data(), bytes.data(), r.sound.size() * 2);
+  return r;
+}
+
+Frame Blend(const Frame& current, const Frame& incoming, int32_t alpha) {
+  Frame out = incoming;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (i % 4 != 3) out[i] = uint8_t((current[i] * alpha + incoming[i] * (255 - alpha)) >> 8);
+  return out;
+}
+
+class FadeRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshDocument();
+    EffectValuesShokika();
+    SairokuStateShokika();
+    RenketsuShokika();
+    MozaicShokika();
+    RenketsuSeamsSet();
+    dir = fs::temp_directory_path() /
+          ("vemtra_fade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "desk");
+    params.folder = dir.string();
+    params.desktop = (dir / "desk").string();
+    sound.assign(size_t(glSairokuWavePSize), 0);
+    glSairokuWaveP = sound.data();
+    glSairokuChuu = 1;
+  }
+  void TearDown() override {
+    glSairokuChuu = 0;
+    glSairokuWaveP = nullptr;
+    glSairokuSeams = SairokuSeams{};
+    fs::remove_all(dir);
+  }
+  std::string File(const std::string& name) { return (dir / name).string(); }
+  SairokuResult Save() {
+    glSairokuStart = 0;
+    glSairokuEnd = SairokuSaveEnd();
+    return SairokuRun(host, params);
+  }
+
+  fs::path dir;
+  SairokuParams params;
+  Host host;
+  std::vector<uint8_t> sound;
+};
+
+TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame) {
+  Clip a = WriteClip(File("a.avi"), 20, 1), b = WriteClip(File("b.avi"), 20, 2);
+  Load(a);
+  Load(b);
+  ASSERT_EQ(glMaxFps, 30.0f);
+  glKukanRenketsu[1] = 1;
+  EDVol[1] = 100;
+  glKukanGotoTeishiFlag = 1;
+  const SairokuResult s = Save();
+  ASSERT_FALSE(s.path.empty());
+  EXPECT_EQ(host.released, 1);
+  // Paused at the start of the fade and again where the segment changes.
+  EXPECT_EQ(host.pausedAt, (std::vector<uint32_t>{11, 20}));
+  const Result r = Read(s.path);
+  // D = 9: 11 frames of a, ten fade frames, then b from its frame 11.
+  ASSERT_EQ(r.frames.size(), 30u);
+  EXPECT_TRUE(r.frames[10] == Source(10, 1));
+  for (int32_t t : {0, 4, 9}) {
+    const int32_t alpha = int32_t(RenketsuAlpha(t, 9));
+    const Frame current = t < 9 ? Source(11 + t, 1) : Source(0, 2);
+    EXPECT_TRUE(r.frames[11 + t] == Blend(current, Source(1 + t, 2), alpha)) << "fade frame " << t;
+  }
+  EXPECT_EQ(int32_t(RenketsuAlpha(0, 9)), 255);
+  EXPECT_EQ(int32_t(RenketsuAlpha(9, 9)), 0);
+  EXPECT_TRUE(r.frames[21] == Source(11, 2));
+  EXPECT_TRUE(r.frames[29] == Source(19, 2));
+
+  // The sound of the fade frames: a's sound faded out, b's (at volume 100)
+  // faded in; after the fade b's sound in step with its pictures.
+  ASSERT_EQ(r.sound.size(), 30u * 1470);
+  for (int32_t t : {0, 4, 9}) {
+    const float alpha = RenketsuAlpha(t, 9);
+    const int64_t cur = t < 9 ? int64_t(11 + t) * 1470 : 0;
+    const std::vector<int16_t>& cs = t < 9 ? a.sound : b.sound;
+    for (int32_t k : {0, 700, 1469}) {
+      const int16_t want = RenketsuSoundSample(cs[cur + k] * (t < 9 ? 1 : 2), b.sound[(1 + t) * 1470 + k], 100, alpha);
+      ASSERT_EQ(r.sound[(11 + t) * 1470 + k], want) << "fade frame " << t << " sample " << k;
+    }
+  }
+  EXPECT_EQ(r.sound[21 * 1470 + 5], VolSample(b.sound[11 * 1470 + 5], 100));
+}
+
+TEST_F(FadeRenderTest, TwoFiveSecondSegmentsWithAHalfSecondFadeRenderAboutNineAndAHalfSeconds) {
+  Clip a = WriteClip(File("a.avi"), 150, 3, 32, 24), b = WriteClip(File("b.avi"), 150, 4, 32, 24);
+  Load(a);
+  Load(b);
+  glKukanRenketsu[1] = 1;
+  glRenketsuSec = 0.5f;
+  const Result r = Read(Save().path);
+  EXPECT_NEAR(r.frames.size() / 30.0, 9.5, 0.1);
+  EXPECT_NEAR(r.sound.size() / 44100.0, 9.5, 0.1);
+}
+
+TEST_F(FadeRenderTest, TooLongAFadeStopsTheRenderBeforeAnythingIsWritten) {
+  Clip a = WriteClip(File("a.avi"), 16, 5, 32, 24), b = WriteClip(File("b.avi"), 16, 6, 32, 24);
+  Load(a);
+  Load(b);
+  glKukanRenketsu[1] = 1;
+  const SairokuResult s = Save();
+  EXPECT_FALSE(s.started);
+  EXPECT_TRUE(s.path.empty());
+  EXPECT_FALSE(fs::exists(dir / "SairokuVideo0.avi"));
+}
+
+TEST_F(FadeRenderTest, AnAudioCrossFadeFollowsTheFadeAndAZeroVolumeSegmentIsSilent) {
+  Clip v = WriteClip(File("v.avi"), 70, 7, 32, 24);
+  Load(v);
+  std::vector<int16_t> silence(v.sound.size(), 0);
+  ElSoundSet(0, 0, silence.data(), silence.size());
+  std::vector<int16_t> w1(60 * 1470), w2(60 * 1470);
+  for (size_t i = 0; i < w1.size(); ++i) w1[i] = Sample(int64_t(i), 8), w2[i] = Sample(int64_t(i), 9);
+  LoadWave("C:\\w\\1.wav", w1.data(), w1.size());
+  LoadWave("C:\\w\\2.wav", w2.data(), w2.size());
+  ASSERT_EQ(glWaveKukanSuu, 2);
+  glWaveRenketsu[1] = 1;
+  glSoroeMode = 1;  // up to the end of the video
+  const Result r = Read(Save().path);
+  ASSERT_EQ(r.frames.size(), 70u);
+  // The output of silence mixed with a work sample at half level each.
+  auto mixed = [](int16_t work) {
+    const int32_t a = 32767, b = int32_t(float(work)) + 32767;
+    return int16_t(int32_t(float(a + b) / 2.0f - 32767.0f));
+  };
+  // D = 15: the fade runs over frames 45 ... 60 with the incoming frames 0 ... 15.
+  for (int32_t t : {0, 7, 15}) {
+    const float alpha = RenketsuAlpha(t, 15);
+    const std::vector<int16_t>& cur = t < 15 ? w1 : w2;
+    const int64_t from = t < 15 ? int64_t(45 + t) * 1470 : 0;
+    for (int32_t k : {0, 333, 1469}) {
+      const int16_t work = WaveRenketsuSample(cur[from + k], w2[size_t(t) * 1470 + k], 50, alpha);
+      ASSERT_EQ(r.sound[size_t(45 + t) * 1470 + k], mixed(work)) << "fade frame " << t << " sample " << k;
+    }
+  }
+  // After the fade the second sound goes on from its frame 16.
+  EXPECT_EQ(r.sound[61 * 1470 + 9], mixed(w2[16 * 1470 + 9]));
+
+  // Volume 0 on the audio segments and the video segment: silence.
+  VolStore(kScopeAll, 0);
+  glWaveTrackFlag = 1;
+  VolStore(kScopeAll, 0);
+  const Result quiet = Read(Save().path);
+  for (size_t i = 0; i < quiet.sound.size(); i += 97) ASSERT_EQ(quiet.sound[i], 0) << i;
+}
+
+TEST_F(FadeRenderTest, AMosaicDrawnDuringAPauseCoversTheFollowingFramesAndIsGoneAfterwards) {
+  Clip c = WriteClip(File("m.avi"), 10, 10);
+  Load(c);
+  // A pause point at the second segment: draw a square outline there.
+  Load(c);  // a second segment of the same element
+  glKukanTeishi[0] = 0;
+  glKukanTeishi[1] = 1;
+  glMozaicSize = 12;
+  int drawn = 0;
+  host.onPause = [&] {
+    if (drawn++) return;
+    MozaicModeOn();
+    MozaicButtonDown(200, 100);
+    for (auto [x, y] : {std::pair{200, 100}, {400, 100}, {400, 250}, {200, 250}, {200, 100}}) MozaicMouseMove(x, y);
+    MozaicButtonUp();
+  };
+  const Result r = Read(Save().path);
+  ASSERT_EQ(r.frames.size(), 20u);
+  EXPECT_TRUE(r.frames[9] == Source(9, 10));
+  const MozaicPoint square[] = {{200, 100}, {400, 100}, {400, 250}, {200, 250}};
+  const MozaicRgn rgn = MozaicRgn::FromPolygon(square, 4);
+  // The frame of the pause itself is written after the pause: covered.
+  for (int32_t f : {10, 19}) {
+    Frame want = Source(f - 10, 10);
+    MozaicKakuShuku(DibView{want.data(), kW, kH}, &rgn, 12);
+    EXPECT_TRUE(r.frames[f] == want) << f;
+    EXPECT_FALSE(r.frames[f] == Source(f - 10, 10)) << f;
+  }
+  EXPECT_TRUE(MozaicRegionsCopy().empty());
+  // The next render starts without regions.
+  const Result next = Read(Save().path);
+  EXPECT_TRUE(next.frames[15] == Source(5, 10));
+}
+
+}  // namespace

@@ -1,0 +1,600 @@
+// The render core on small generated timelines: frames and sound of the
+// result read back from the AVI it writes, against pictures and sound
+// computed here from the formulas; the pause points, the stop, the pairs of
+// working files and their join, the output names; and the quick saves'
+// stream copies.
+#include "editor/core/render_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "codec/frame_reader.h"
+#include "codec/zmbv_format.h"
+#include "common/avi/avi_reader.h"
+#include "common/avi/compressed_stream_info.h"
+#include "editor/core/compose_frame.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/kukan_edit.h"
+#include "editor/core/quick_save.h"
+#include "editor/core/render_join.h"
+#include "editor/core/render_state.h"
+#include "tests/unit/avi/media_fixtures.h"
+#include "tests/unit/editor_core/editor_fixture.h"
+#include "tests/unit/editor_core/picture_reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemtra;
+using ref::Pic;
+
+// Source frame f of a generated clip: a gradient with a band that moves.
+Pic SourceFrame(int32_t w, int32_t h, int32_t f, int32_t seed) {
+  Pic p(w, h, 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* px = &p.px[(static_cast<size_t>(y) * w + x) * 4];
+      const bool band = ((x + f * 7) / 16) % 9 == 0;
+      px[0] = static_cast<uint8_t>(band ? 250 : (x * 3 + seed * 40) & 0xFF);
+      px[1] = static_cast<uint8_t>((y * 2 + f) & 0xFF);
+      px[2] = static_cast<uint8_t>((seed * 60 + f * 5) & 0xFF);
+      px[3] = 0;
+    }
+  return p;
+}
+
+int16_t SourceSample(int64_t i, int32_t seed) { return static_cast<int16_t>(((i * 37 + seed * 1000) % 20000) - 10000); }
+
+// A clip written as an AVI of ZMBV frames and 44.1 kHz mono PCM sound.
+struct Clip {
+  std::string path;
+  int32_t frames, w, h, seed;
+  uint32_t scale, rate;
+  std::vector<int16_t> sound;
+};
+
+Clip WriteClip(const std::string& path, int32_t frames, uint32_t scale, uint32_t rate, int32_t seed,
+               int32_t w = 854, int32_t h = 480, int64_t samples = -1, uint32_t soundRate = 44100,
+               bool still = false) {
+  Clip c{path, frames, w, h, seed, scale, rate, {}};
+  auto writer = avi::AviWriter::Create(path);
+  avi::StreamRate r{scale, rate};
+  const int vs = writer->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, w, h, r));
+  avi::StreamInfo a;
+  a.fccType = avi::kStreamTypeAudio;
+  a.dwScale = 1;
+  a.dwRate = soundRate;
+  a.dwSampleSize = 2;
+  const int as = writer->CreateStream(a);
+  const auto af = vemtra::testing::PcmFormat(1, soundRate);
+  writer->SetFormat(as, af.data(), af.size());
+  codec::CompressedVideoStream video(*writer, vs, codec::CreateBuiltinCompressor(codec::zmbv::kFourCC), 50);
+  const auto vf = vemtra::testing::RawVideoFormat(w, h);
+  EXPECT_TRUE(video.SetFormat(vf.data(), vf.size()));
+  if (samples < 0) samples = static_cast<int64_t>(std::llround(double(frames) * scale / rate * soundRate));
+  for (int64_t i = 0; i < samples; ++i) c.sound.push_back(SourceSample(i, seed));
+  for (int32_t f = 0; f < frames; ++f) {
+    const Pic p = SourceFrame(w, h, still ? 0 : f, seed);
+    EXPECT_TRUE(video.Write(f, p.px.data(), f == 0 ? avi::kAviIfKeyFrame : 0));
+    const int64_t s0 = samples * f / frames, s1 = samples * (f + 1) / frames;
+    if (s1 > s0) writer->Write(as, -1, s1 - s0, &c.sound[s0], static_cast<size_t>(s1 - s0) * 2, 0);
+  }
+  EXPECT_TRUE(writer->Close());
+  return c;
+}
+
+// What the loader does with such a file.
+int32_t Load(Clip& c) {
+  const int32_t el = LoadAvi(c.path, c.frames, double(c.rate) / c.scale, -1, c.w, c.h);
+  ElSoundSet(0, el, c.sound.data(), c.sound.size());
+  return el;
+}
+
+// The Win32 side's part, natively: the built-in codec, frames from the
+// clips' files, and a pause handler the test chooses.
+class TestHost : public SairokuHost {
+ public:
+  avi::WriterOptions options;
+  std::map<int32_t, std::unique_ptr<codec::FrameReader>> readers;
+  std::function<void()> onPause;
+  int pauses = 0, beeps = 0;
+  std::vector<uint32_t> pausedAt;
+
+  bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
+                 std::unique_ptr<codec::CompressedVideoStream>* stream) override {
+    auto w = avi::AviWriter::Create(path, options);
+    if (!w) return false;
+    const int s = w->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, 854, 480,
+                                                            avi::EditorStreamRate(float(int(fps)))));
+    auto v = std::make_unique<codec::CompressedVideoStream>(*w, s, codec::CreateBuiltinCompressor(codec::zmbv::kFourCC), 0);
+    const auto vf = vemtra::testing::RawVideoFormat(854, 480);
+    if (!v->SetFormat(vf.data(), vf.size())) return false;
+    *file = std::move(w);
+    *stream = std::move(v);
+    return true;
+  }
+  codec::FrameReader* Frames(int32_t el) override {
+    auto& r = readers[el];
+    if (!r) r = codec::FrameReader::Open(avi::StreamOpenFromFile(glElName[el], avi::kStreamTypeVideo, 0));
+    return r.get();
+  }
+  void PausedShow(bool beep) override {
+    ++pauses;
+    beeps += beep;
+    pausedAt.push_back(glNowIndex);
+  }
+  void PauseTick() override {
+    if (onPause) onPause();
+    else glSairokuTeishiFlag = 0;
+  }
+};
+
+// The result read back.
+struct Result {
+  std::vector<std::vector<uint8_t>> frames;
+  std::vector<int16_t> sound;
+  avi::StreamInfo video, audio;
+  double VideoSeconds() const { return double(frames.size()) * video.dwScale / video.dwRate; }
+  double SoundSeconds() const { return double(sound.size()) / 44100.0; }
+};
+
+Result ReadResult(const std::string& path) {
+  Result r;
+  auto file = avi::AviFile::Open(path);
+  EXPECT_TRUE(file != nullptr) << path;
+  if (!file) return r;
+  auto v = file->GetStream(avi::kStreamTypeVideo, 0);
+  auto a = file->GetStream(avi::kStreamTypeAudio, 0);
+  r.video = v->Info();
+  auto reader = codec::FrameReader::Open(v);
+  for (int64_t f = 0; f < v->Length(); ++f) {
+    const uint8_t* px = reader->GetFrame(f);
+    r.frames.emplace_back(px, px + 854 * 480 * 4);
+  }
+  if (a) {
+    r.audio = a->Info();
+    std::vector<uint8_t> bytes;
+    int64_t n = 0;
+    a->Read(0, a->Length(), &bytes, &n);
+    r.sound.resize(bytes.size() / 2);
+    std::memcpy(r.sound.data(), bytes.data(), r.sound.size() * 2);
+  }
+  return r;
+}
+
+std::vector<uint8_t> SoundBytes(const std::string& path);
+
+// "区切る" with the video slider at `pos`.
+bool Split(uint32_t pos) {
+  glWaveTrackFlag = 0;
+  glNowIndex = pos;
+  NowLookup();
+  return !KukanSplit().Shown();
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshDocument();
+    EffectValuesShokika();
+    SairokuStateShokika();
+    glSairokuSeams = SairokuSeams{};
+    dir = fs::temp_directory_path() / ("vemtra_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "desk");
+    params.folder = dir.string();
+    params.desktop = (dir / "desk").string();
+    sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
+    glSairokuWaveP = sound.data();
+    glSairokuChuu = 1;
+  }
+  void TearDown() override {
+    glSairokuChuu = 0;
+    glSairokuWaveP = nullptr;
+    glSairokuWavePSize = kSairokuWavePBytes;
+    fs::remove_all(dir);
+  }
+  std::string File(const std::string& name) { return (dir / name).string(); }
+  SairokuResult Save() {
+    glSairokuStart = 0;
+    glSairokuEnd = SairokuSaveEnd();
+    return SairokuRun(host, params);
+  }
+  // The working files are gone after every render.
+  void NoWorkingFiles() {
+    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().rfind("Sairoku", 0), std::string::npos) << e.path();
+    EXPECT_FALSE(fs::exists(dir / "vvss.avi"));
+  }
+
+  fs::path dir;
+  SairokuParams params;
+  TestHost host;
+  std::vector<uint8_t> sound;
+};
+
+// Element sound of output frame k of a clip at the project rate, with B
+// bytes per frame.
+std::vector<int16_t> ElementFrameSound(const Clip& c, int64_t k, int32_t b, uint8_t vol = 50) {
+  std::vector<int16_t> out(static_cast<size_t>(b / 2), 0);
+  if ((k + 1) * b < int64_t(c.sound.size()) * 2)
+    for (int32_t i = 0; i < b / 2; ++i) {
+      const float v = static_cast<float>(c.sound[k * b / 2 + i]) * (static_cast<float>(vol) / 50.0f);
+      out[i] = static_cast<int16_t>(std::clamp(static_cast<int32_t>(v), -32767, 32767));
+    }
+  return out;
+}
+
+TEST_F(RenderTest, OneTenSecondElementGivesItsFramesAndItsSound) {
+  // A still picture: the counts are what matters here.
+  Clip c = WriteClip(File("rec.avi"), 300, 1, 30, 1, 32, 24, -1, 44100, true);
+  const int32_t el = Load(c);
+  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
+  const SairokuResult s = Save();
+  EXPECT_EQ(s.path, (dir / "desk" / "rece.avi").string());
+  NoWorkingFiles();
+  auto file = avi::AviFile::Open(s.path);
+  ASSERT_TRUE(file);
+  const auto v = file->GetStream(avi::kStreamTypeVideo, 0)->Info();
+  EXPECT_EQ(v.dwLength, 300u);
+  EXPECT_EQ(v.dwRate, 30u * v.dwScale);
+  const std::vector<uint8_t> got = SoundBytes(s.path);
+  ASSERT_EQ(got.size(), 300u * 2940);
+  for (int32_t k : {0, 1, 150, 298, 299}) {
+    const auto want = ElementFrameSound(c, k, 2940);
+    EXPECT_EQ(std::memcmp(want.data(), got.data() + k * 2940, 2940), 0) << "sound of frame " << k;
+  }
+}
+
+TEST_F(RenderTest, FullSizeSourcesRenderToTheComposedPicturesOfTheirSegments) {
+  Clip c = WriteClip(File("rec.avi"), 20, 1, 30, 1);
+  const int32_t el = Load(c);
+  // Split at 10 and brighten the second segment by 40.
+  ASSERT_TRUE(Split(10));
+  ASSERT_EQ(glKukanSuu, 2);
+  EDAkarusaD[1] = 40;
+  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
+
+  const SairokuResult s = Save();
+  ASSERT_FALSE(s.path.empty());
+  EXPECT_EQ(s.path, (dir / "desk" / "rece.avi").string());
+  NoWorkingFiles();
+  const Result r = ReadResult(s.path);
+  ASSERT_EQ(r.frames.size(), 20u);
+  ASSERT_EQ(r.sound.size(), 20u * 1470);
+  EXPECT_EQ(r.video.dwRate / r.video.dwScale, 30u);
+  EXPECT_EQ(r.video.dwRate % r.video.dwScale, 0u);
+  EXPECT_EQ(r.video.fccHandler, codec::zmbv::kFourCC);
+  EXPECT_EQ(double(r.audio.dwRate) / r.audio.dwScale, 44100.0);
+  for (int32_t f = 0; f < 20; ++f) {
+    Pic want = SourceFrame(854, 480, f, 1);
+    if (f >= 10) ref::ColourSteps(want, 0, 0, 0, 0, 0, 40);
+    EXPECT_TRUE(r.frames[f] == want.px) << "frame " << f;
+  }
+  for (int32_t k : {0, 9, 10, 18}) {
+    const auto want = ElementFrameSound(c, k, 2940);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + k * 1470)) << "sound of frame " << k;
+  }
+}
+
+TEST_F(RenderTest, AFifteenFpsElementInAThirtyFpsProjectShowsEachFrameTwice) {
+  Clip fast = WriteClip(File("a.avi"), 6, 1, 30, 2, 64, 48);
+  Clip slow = WriteClip(File("b.avi"), 8, 1, 15, 3, 64, 48);
+  Load(fast);
+  const int32_t e = Load(slow);
+  ASSERT_EQ(glMaxFps, 30.0f);
+  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
+  EXPECT_EQ(b, 2940);
+  const SairokuResult s = Save();
+  const Result r = ReadResult(s.path);
+  ASSERT_EQ(r.frames.size(), 6u + 16u);
+  for (int32_t k = 0; k < 16; k += 2) {
+    EXPECT_TRUE(r.frames[6 + k] == r.frames[6 + k + 1]) << "output frame " << 6 + k;
+    if (k > 0) EXPECT_FALSE(r.frames[6 + k] == r.frames[6 + k - 1]) << "output frame " << 6 + k;
+  }
+  const auto want = ElementFrameSound(slow, 5, b);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + (6 + 5) * b / 2));
+  EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1.0 / 30);
+}
+
+TEST_F(RenderTest, ASplitFifteenFpsElementKeepsItsSoundInStep) {
+  // The second segment starts at source frame 10, one second in: its sound
+  // must start one second into the element's sound too.
+  glMaxFps = 30.0f;
+  Clip base = WriteClip(File("a.avi"), 3, 1, 30, 2, 32, 24);
+  Load(base);
+  Clip slow = WriteClip(File("b.avi"), 16, 1, 15, 3, 32, 24);
+  const int32_t e = Load(slow);
+  ASSERT_TRUE(Split(3 + 10));
+  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
+  const Result r = ReadResult(Save().path);
+  const size_t second = 3 + 20;  // output frames before segment 2
+  ASSERT_GT(r.sound.size(), (second + 1) * b / 2);
+  const auto want = ElementFrameSound(slow, 20, b);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + second * b / 2));
+}
+
+TEST_F(RenderTest, SoroeModeTwoRepeatsTheLastPictureUntilTheSoundEnds) {
+  Clip c = WriteClip(File("v.avi"), 30, 1, 30, 4, 32, 24);
+  Load(c);
+  std::vector<int16_t> longer(44100 * 2);
+  for (size_t i = 0; i < longer.size(); ++i) longer[i] = SourceSample(int64_t(i), 9);
+  LoadWave("C:\\w\\long.wav", longer.data(), longer.size());
+  ASSERT_EQ(glWaveTotalFrames, 60u);
+  glSoroeMode = 2;
+  const Result r = ReadResult(Save().path);
+  ASSERT_EQ(r.frames.size(), 60u);
+  for (size_t f = 30; f < 60; ++f) EXPECT_TRUE(r.frames[f] == r.frames[29]) << f;
+  EXPECT_FALSE(r.frames[29] == r.frames[28]);
+  EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1.0 / 30);
+  // After the video's sound, the audio track alone at half level.
+  const int32_t k = 40 * 1470 + 7;
+  const int16_t w = longer[k];
+  const int32_t a = 32767, bb = int32_t(float(w)) + 32767;
+  EXPECT_EQ(r.sound[k], int16_t(int32_t(float(a + bb) / 2.0f - 32767.0f)));
+}
+
+TEST_F(RenderTest, PausePointsStopOnceAndNeverOnTheFirstSegment) {
+  Clip c = WriteClip(File("p.avi"), 60, 1, 30, 5, 64, 48);
+  Load(c);
+  for (uint32_t at : {10u, 20u, 30u}) ASSERT_TRUE(Split(at));
+  ASSERT_EQ(glKukanSuu, 4);
+  glKukanTeishi[0] = 1;
+  glKukanTeishi[3] = 1;
+  const SairokuResult s = Save();
+  EXPECT_EQ(host.beeps, 1);
+  ASSERT_EQ(host.pausedAt.size(), 1u);
+  EXPECT_EQ(host.pausedAt[0], 30u);
+  EXPECT_EQ(glKukanTeishi[3], 1);  // the segment keeps its pause point
+  EXPECT_EQ(s.frames, 60);
+}
+
+TEST_F(RenderTest, PauseAtEverySegmentAndStopKeepsWhatWasRendered) {
+  Clip c = WriteClip(File("p.avi"), 60, 1, 30, 5, 64, 48);
+  Load(c);
+  ASSERT_TRUE(Split(25));
+  glKukanGotoTeishiFlag = 1;
+  host.onPause = [] { glSairokuStop = 1; };
+  const SairokuResult s = Save();
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(host.pausedAt, std::vector<uint32_t>{25});
+  const Result r = ReadResult(s.path);
+  EXPECT_EQ(r.frames.size(), 25u);
+  EXPECT_EQ(r.sound.size(), 25u * 1470);
+  NoWorkingFiles();
+}
+
+TEST_F(RenderTest, SmoothingRendersAtSixtyAndBlendsTheFrameAfterARepeat) {
+  Clip c = WriteClip(File("s.avi"), 6, 1, 30, 6);
+  Load(c);
+  glNamerakaFlag = 1;
+  const Result r = ReadResult(Save().path);
+  EXPECT_EQ(glMaxFps, 30.0f);  // the project's rate again afterwards
+  ASSERT_EQ(r.frames.size(), 12u);
+  EXPECT_EQ(r.video.dwRate / r.video.dwScale, 60u);
+  EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1.0 / 60);
+  // Outputs 0 and 1 show source 0, 2 and 3 source 1: output 2 follows a
+  // repeated frame and becomes the mean of source 1 and source 0.
+  const std::vector<uint8_t> s0 = SourceFrame(854, 480, 0, 6).px, s1 = SourceFrame(854, 480, 1, 6).px;
+  std::vector<uint8_t> mean = s0;
+  for (size_t i = 0; i < mean.size(); ++i)
+    if (i % 4 != 3) mean[i] = uint8_t((s1[i] * 128 + s0[i] * 127) >> 8);
+  EXPECT_TRUE(r.frames[0] == s0);
+  EXPECT_TRUE(r.frames[2] == mean);
+  EXPECT_TRUE(r.frames[3] == s1);
+}
+
+TEST_F(RenderTest, AnNtscRateResultLastsAsLongAsItsSound) {
+  Clip c = WriteClip(File("n.avi"), 120, 1001, 30000, 7, 32, 24, -1, 44100, true);
+  Load(c);
+  const Result r = ReadResult(Save().path);
+  ASSERT_EQ(r.frames.size(), 120u);
+  EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 0.5 / 30);
+  // The old whole rate (29) would make the video 0.14 s longer here.
+  EXPECT_NEAR(double(r.video.dwRate) / r.video.dwScale, 29.97, 0.02);
+}
+
+TEST_F(RenderTest, AFullSoundBufferOrAFailedWriteKeepsSoundAndVideoInStep) {
+  Clip c = WriteClip(File("f.avi"), 90, 1, 30, 8, 32, 24);
+  Load(c);
+  // A buffer of half a second: the sound goes to the pair's file whenever
+  // the next frame's would not fit, never past the buffer's end.
+  glSairokuWavePSize = 2940 * 15 + 100;
+  sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
+  glSairokuWaveP = sound.data();
+  SairokuResult s = Save();
+  EXPECT_EQ(s.pairs, 1);
+  Result r = ReadResult(s.path);
+  EXPECT_EQ(r.frames.size(), 90u);
+  ASSERT_EQ(r.sound.size(), 90u * 1470);
+  for (int32_t k : {0, 14, 15, 16, 47, 88}) {
+    const auto want = ElementFrameSound(c, k, 2940);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + k * 1470)) << k;
+  }
+  NoWorkingFiles();
+
+  // A volume that fills up: each pair takes what fits; the frame whose
+  // write failed is left out with its sound, so sound and video stay equal.
+  glSairokuWavePSize = kSairokuWavePBytes;
+  sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
+  glSairokuWaveP = sound.data();
+  host.options.max_file_bytes = 40000;
+  s = Save();
+  EXPECT_GT(s.pairs, 1);
+  r = ReadResult(s.path);
+  EXPECT_EQ(r.frames.size(), static_cast<size_t>(90 - (s.pairs - 1)));
+  EXPECT_EQ(r.sound.size(), r.frames.size() * 1470);
+  EXPECT_EQ(s.path, (dir / "desk" / "fe0.avi").string());
+  NoWorkingFiles();
+}
+
+TEST(RenderNames, OutputNamesNeverOverwrite) {
+  const fs::path d = fs::temp_directory_path() / "vemtra_render_names";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string desk = d.string();
+  EXPECT_EQ(SairokuOutputName(desk, "", "C:\\x\\rec.avi"), desk + "/rece.avi");
+  EXPECT_EQ(SairokuOutputName(desk, "clip", "C:\\x\\rec.avi"), desk + "/clipe.avi");
+  std::FILE* f = std::fopen((desk + "/clipe.avi").c_str(), "wb");
+  std::fclose(f);
+  f = std::fopen((desk + "/clipe0.avi").c_str(), "wb");
+  std::fclose(f);
+  EXPECT_EQ(SairokuOutputName(desk, "clip", ""), desk + "/clipe00.avi");
+  fs::remove_all(d);
+}
+
+TEST(RenderRate, ExactRateKeepsTheRatioWithin32Bits) {
+  struct Case {
+    int64_t frames, samples;
+  } cases[] = {{300, 441000}, {120, 176400}, {108000, 79380000}, {107892, 79380001}, {1, 1}};
+  for (const Case& c : cases) {
+    const auto r = SairokuExactRate(c.frames, c.samples, 30.0f);
+    const double want = double(c.frames) * 44100 / c.samples;
+    EXPECT_NEAR(double(r.dwRate) / r.dwScale, want, want * 1e-12) << c.frames << " " << c.samples;
+  }
+  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwRate, 30u);
+  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwScale, 1u);
+  EXPECT_EQ(SairokuExactRate(10, 0, 29.97f).dwRate, 29u);
+}
+
+// ---- Quick saves -------------------------------------------------------------
+
+// The packets of a file's streams: each chunk's bytes, in order.
+std::vector<std::vector<uint8_t>> Packets(const std::string& path, avi::FourCC type) {
+  std::vector<std::vector<uint8_t>> out;
+  auto file = avi::AviFile::Open(path);
+  auto s = file->GetStream(type, 0);
+  for (const auto& c : s->Chunks()) {
+    std::vector<uint8_t> bytes(c.size);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    fseeko(f, static_cast<off_t>(c.offset), SEEK_SET);
+    if (c.size) EXPECT_EQ(std::fread(bytes.data(), 1, c.size, f), c.size);
+    std::fclose(f);
+    out.push_back(bytes);
+  }
+  return out;
+}
+
+std::vector<uint8_t> SoundBytes(const std::string& path) {
+  auto s = avi::StreamOpenFromFile(path, avi::kStreamTypeAudio, 0);
+  std::vector<uint8_t> out;
+  int64_t n = 0;
+  s->Read(0, s->Length(), &out, &n);
+  return out;
+}
+
+TEST_F(RenderTest, QuickPathsNeedATimelineWithoutSettings) {
+  Clip a = WriteClip(File("a.avi"), 30, 1, 30, 1, 32, 24);
+  Clip b = WriteClip(File("b.avi"), 30, 1, 30, 2, 32, 24);
+  Load(a);
+  Load(b);
+  EXPECT_TRUE(QuickPathAllowed());
+  EXPECT_TRUE(DoushuKetsugouAccepts());
+  struct Case {
+    const char* what;
+    std::function<void()> set, clear;
+  } cases[] = {
+      {"brightness 1", [] { EDAkarusaD[1] = 1; }, [] { EDAkarusaD[1] = 0; }},
+      {"volume 51", [] { EDVol[0] = 51; }, [] { EDVol[0] = 50; }},
+      {"cross-fade", [] { glKukanRenketsu[1] = 1; }, [] { glKukanRenketsu[1] = 0; }},
+      {"blur", [] { glKukanBokashi[1] = 1; }, [] { glKukanBokashi[1] = 0; }},
+      {"mirror", [] { glKukanHantenUD[0] = 1; }, [] { glKukanHantenUD[0] = 0; }},
+      {"range", [] { glKukanGenteiTop[1] = 2; }, [] { glKukanGenteiTop[1] = 0; }},
+      {"motion", [] { glKukanX2[1] += 5; }, [] { glKukanX2[1] -= 5; }},
+      {"pause point", [] { glKukanTeishi[1] = 1; }, [] { glKukanTeishi[1] = 0; }},
+      {"smooth", [] { glNamerakaFlag = 1; }, [] { glNamerakaFlag = 0; }},
+      {"mixed sound", [] { glOtoMazeFlag = 1; }, [] { glOtoMazeFlag = 0; }},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_FALSE(QuickPathAllowed()) << c.what;
+    c.clear();
+    EXPECT_TRUE(QuickPathAllowed()) << c.what;
+  }
+}
+
+TEST_F(RenderTest, DoushuKetsugouCopiesThePacketsOfWholeFilesOfOneKind) {
+  Clip a = WriteClip(File("a.avi"), 20, 1, 30, 1, 32, 24);
+  Clip b = WriteClip(File("b.avi"), 25, 1, 30, 2, 32, 24);
+  Clip c = WriteClip(File("c.avi"), 15, 1, 30, 3, 32, 24);
+  for (Clip* k : {&a, &b, &c}) Load(*k);
+  const std::string out = (dir / "desk" / "ae.avi").string();
+  ASSERT_TRUE(DoushuKetsugouWrite(File("com.avi"), out));
+  EXPECT_FALSE(fs::exists(dir / "com.avi"));
+  auto got = Packets(out, avi::kStreamTypeVideo);
+  std::vector<std::vector<uint8_t>> want;
+  for (Clip* k : {&a, &b, &c})
+    for (auto& p : Packets(k->path, avi::kStreamTypeVideo)) want.push_back(p);
+  EXPECT_TRUE(got == want);
+  std::vector<uint8_t> sw;
+  for (Clip* k : {&a, &b, &c}) {
+    auto s = SoundBytes(k->path);
+    sw.insert(sw.end(), s.begin(), s.end());
+  }
+  EXPECT_TRUE(SoundBytes(out) == sw);
+}
+
+TEST_F(RenderTest, DoushuKetsugouDeclinesOtherKindsAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    uint32_t scale, rate, soundRate;
+    int32_t w;
+  } cases[] = {{"another frame size", 1, 30, 44100, 40}, {"another sound format", 1, 30, 22050, 32}};
+  for (const Case& k : cases) {
+    FreshDocument();
+    Clip a = WriteClip(File("a.avi"), 10, 1, 30, 1, 32, 24);
+    Clip b = WriteClip(File(std::string("b") + k.what + ".avi"), 10, k.scale, k.rate, 2, k.w, 24, -1, k.soundRate);
+    Load(a);
+    Load(b);
+    EXPECT_FALSE(DoushuKetsugouWrite(File("com.avi"), (dir / "desk" / "ae.avi").string())) << k.what;
+    EXPECT_FALSE(fs::exists(dir / "com.avi")) << k.what;
+    EXPECT_FALSE(fs::exists(dir / "desk" / "ae.avi")) << k.what;
+  }
+}
+
+TEST_F(RenderTest, CutSaveKeepsTheFirstFramesAndTheSoundToTheSample) {
+  Clip a = WriteClip(File("a.avi"), 300, 1, 30, 1, 32, 24);
+  Load(a);
+  struct Case {
+    uint32_t keep;
+    size_t frames, samples;
+  } cases[] = {{100, 100, 147000}, {299, 300, 441000}};
+  for (const Case& c : cases) {
+    FreshDocument();
+    Load(a);
+    // The segment shortened to its first `keep` frames (as a split and a
+    // delete of the rest leave it).
+    glKukanPos[1] = c.keep;
+    glTotalFrames = c.keep;
+    ASSERT_EQ(glKukanSuu, 1);
+    EXPECT_TRUE(QuickPathAllowed());
+    EXPECT_FALSE(DoushuKetsugouAccepts());
+    const std::string out = (dir / "desk" / "ae.avi").string();
+    fs::remove(out);
+    ASSERT_TRUE(CutSaveWrite(File("acut.avi"), out));
+    EXPECT_FALSE(fs::exists(dir / "acut.avi"));
+    auto got = Packets(out, avi::kStreamTypeVideo);
+    auto all = Packets(a.path, avi::kStreamTypeVideo);
+    ASSERT_EQ(got.size(), c.frames);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
+    const auto s = SoundBytes(out);
+    EXPECT_EQ(s.size(), c.samples * 2) << c.keep;
+    const auto whole = SoundBytes(a.path);
+    EXPECT_TRUE(std::equal(s.begin(), s.end(), whole.begin()));
+  }
+}
+
+TEST(QuickSaveSound, SampleAtFrameIsWhereTheFrameBegins) {
+  EXPECT_EQ(SoundSampleAtFrame(100, 1, 30, 1, 44100, 441000), 147000);
+  EXPECT_EQ(SoundSampleAtFrame(100, 1001, 30000, 1, 44100, 10000000), 147147);
+  EXPECT_EQ(SoundSampleAtFrame(1000, 1, 30, 1, 44100, 5000), 5000);
+}
+
+}  // namespace
