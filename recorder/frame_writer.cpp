@@ -94,6 +94,8 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         if (glBatchLeft[file] == 0 && (glIchijiTeishiFlag || glTeishiFlag)) {
             glLastFrameTime = glTickTime.load();
             if (glIchijiTeishiFlag && !flush) {
+                // A petit rewind while paused cuts pictures and sound.
+                RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(10);
                 continue;
             }

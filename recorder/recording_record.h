@@ -22,9 +22,10 @@ void RecRecordFileOpen(int n);
 // still in the ring (the batch's first) with the frames planned for the
 // batch. File 0 (the standby) is never recorded.
 void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSuu);
-// While the writer of file n waits for pictures to gather (the next batch
-// starts at ring slot `batchStart`): the pictures gathered so far, at most
-// every 200 ms.
+// While the writer of file n waits for pictures to gather or idles in a
+// pause (the next batch starts at ring slot `batchStart`): the pictures
+// gathered so far, at most every 200 ms (so a petit rewind's cut is in the
+// record soon after it).
 void RecRecordWaiting(int n, int32_t batchStart, int32_t bmpSuu);
 // The finalisation: the final counts of files 1 … last, once the writer
 // has ended.
