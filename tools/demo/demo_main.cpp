@@ -4,10 +4,7 @@
 // stops with Esc, and shows what was delivered: the files, an ffprobe
 // summary of each, and a contact sheet of the recorded frames. Then it starts
 // the editor, drops the new recording on its video row the way a file
-// manager drops a file, saves a screenshot of the loaded timeline, splits
-// the recording in its middle, brightens the second segment by 40 and saves
-// the edit: the rendered AVI on the desktop with an ffprobe summary and a
-// contact sheet of its frames.
+// manager drops a file, and saves a screenshot of the loaded timeline.
 //
 //   vemtra_demo <output folder>
 #include <chrono>
@@ -65,12 +62,10 @@ std::string FreshProductFolder(const fs::path& out)
     std::string record(64, '\0');
     record[0] = 64;
     record.replace(16, 4, "ZMBV");
-    for (const char* name : {"CompData.txt", "CompDataSairoku.txt"}) {
-        FILE* f = std::fopen((product / "個人設定" / name).c_str(), "wb");
-        if (f != nullptr) {
-            std::fwrite(record.data(), 1, record.size(), f);
-            std::fclose(f);
-        }
+    FILE* f = std::fopen((product / "個人設定" / "CompData.txt").c_str(), "wb");
+    if (f != nullptr) {
+        std::fwrite(record.data(), 1, record.size(), f);
+        std::fclose(f);
     }
     return product.string();
 }
@@ -107,24 +102,7 @@ const char kEditorDropDone[] =
     "（‘ v‘）/　------ 削除したい部分や効果を付けたい部分があったら、その部分を区切ってください（元のファイルは変化しません）"
     "★追加したいファイルをドロップできます。------";
 
-constexpr int kEditorBarLeft = 32, kEditorKnobTop = 354;
-constexpr int kEditorKugiru = 1000;
-constexpr int kEditorMenuAkarusa = 1114, kEditorMenuHozon = 1135;
-
-// The desktop of the Wine prefix's user, where the editor puts its results.
-fs::path DesktopFolder()
-{
-    const fs::path users = fs::path(E2eEnv::Get().var("WINEPREFIX")) / "drive_c" / "users";
-    for (const auto& entry : fs::directory_iterator(users)) {
-        if (entry.path().filename() != "Public" && fs::exists(entry.path() / "Desktop")) {
-            return entry.path() / "Desktop";
-        }
-    }
-    throw E2eError("no desktop folder below " + users.string());
-}
-
-// Starts the editor, drops `avi` on its video row, saves the window, then
-// splits, brightens and saves the edit.
+// Starts the editor, drops `avi` on its video row and saves the window.
 int EditorShow(Driver& driver, const std::string& product, const fs::path& avi, const fs::path& out)
 {
     std::cout << "\nstarting the editor and dropping " << avi.filename().string() << " on its video row\n";
@@ -150,57 +128,6 @@ int EditorShow(Driver& driver, const std::string& product, const fs::path& avi, 
                    60000, false, true);
     std::cout << "the editor shows " << driver.text(main, kEditorNowFile) << " at frame " << driver.text(main, kEditorKoma)
               << "\nscreenshot of the loaded timeline: " << shot << (crop.exit_code == 0 ? "" : " (whole screen)") << "\n";
-
-    // The road of one edit: split in the middle, brighten the second part, save.
-    const int barWidth = driver.screenSize().first - 270;
-    std::cout << "\nsplitting the recording in its middle\n";
-    driver.drag(client.left + kEditorBarLeft, client.top + 1 + kEditorKnobTop + 20,
-                client.left + kEditorBarLeft + barWidth / 2, client.top + 1 + kEditorKnobTop + 20, 8);
-    WaitFor([&] { return std::atoi(driver.text(main, kEditorKoma).c_str()) > 0; }, "the knob in the middle");
-    const std::string cut = driver.text(main, kEditorKoma);
-    driver.click(main, kEditorKugiru);
-    WaitFor([&] { return driver.text(main, kEditorKoma) != cut; }, "the split");
-    std::cout << "split at frame " << cut << "; brightening the second segment by 40\n";
-    driver.command(main, kEditorMenuAkarusa);
-    const Hwnd dlg = driver.waitWindow("NORMALDLG", "明るさ", pid, 30000);
-    driver.setText(dlg, 201, "40");
-    driver.click(dlg, 1);
-    driver.waitGone(dlg, 30000);
-    std::cout << "saving (編集した動画を保存, yes to both questions)\n";
-    driver.command(main, kEditorMenuHozon);
-    try {
-        const MessageBoxFacts first = driver.waitMessageBox(pid, 15000);
-        driver.answer(first.hwnd, kIdYes);
-        driver.waitGone(first.hwnd, 30000);
-    } catch (const E2eError&) {
-        // After the parameter dialog the editor's next message box may close
-        // by itself at once (a known fault, noted in the render's docs): ask
-        // again, as a user would.
-        std::cout << "the first save question closed by itself; choosing 編集した動画を保存 again\n";
-        driver.command(main, kEditorMenuHozon);
-        const MessageBoxFacts first = driver.waitMessageBox(pid, 30000);
-        driver.answer(first.hwnd, kIdYes);
-        driver.waitGone(first.hwnd, 30000);
-    }
-    for (int k = 0; k < 1; ++k) {
-        const MessageBoxFacts ask = driver.waitMessageBox(pid, 30000);
-        driver.answer(ask.hwnd, kIdYes);
-        driver.waitGone(ask.hwnd, 30000);
-    }
-    const MessageBoxFacts done = driver.waitMessageBox(pid, 600000);
-    std::cout << "the editor says: " << done.text << "\n";
-    driver.answer(done.hwnd, 1);
-    const fs::path rendered = DesktopFolder() / (avi.stem().string() + "e.avi");
-    if (!fs::exists(rendered)) {
-        std::cout << "no rendered file at " << rendered.string() << "\n";
-        return 1;
-    }
-    std::cout << "\nthe rendered edit:";
-    Summary(rendered);
-    const std::string sheet = ContactSheet(rendered, out);
-    if (!sheet.empty()) {
-        std::cout << "contact sheet of the rendered edit (one frame per second): " << sheet << "\n";
-    }
     driver.post(main, kWmClose, 0, 0);
     return driver.waitExit(pid, 60000);
 }
