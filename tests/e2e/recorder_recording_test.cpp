@@ -175,11 +175,12 @@ TEST_F(RecorderRecordingTest, TypedNameIsCleaned) {
 
 // A name typed while the finalisation runs holds it before the files are
 // named, until "ファイル名決定" is pressed; then every file takes that name.
-// Three files give the finalisation their sound to write first, so the name
-// is in before it is needed.
+// Three files of some seconds give the finalisation their sound to write and
+// their joins to make first, so the name is in before it is needed (with
+// files of two seconds an idle machine finished before the name was typed).
 TEST_F(RecorderRecordingTest, ANameTypedDuringTheFinalisationWaitsForFileNameDecide) {
   Ready();
-  RecordThreeFiles(2000);
+  RecordThreeFiles(8000);
   driver().key("ESC");
   WaitUntil([&] { return driver().state(run.main, kIdFileName).visible; }, kLongMs, "the file-name box");
   driver().setText(run.main, kIdFileName, "later");
