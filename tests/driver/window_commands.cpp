@@ -107,7 +107,7 @@ std::string StripAmpersand(const std::string& text) {
 // pairs, on a thread of its own that keeps it painted: the reference a
 // program's menu bar is compared with as a picture, since Wine lets no
 // process read another's menus.
-struct MenuWindowSpec {
+struct MenuWindowPlan {
   std::wstring title;
   int x, y, w, h;
   std::vector<std::pair<int, std::wstring>> items;
@@ -116,7 +116,7 @@ struct MenuWindowSpec {
 };
 
 DWORD WINAPI MenuWindowThread(void* param) {
-  MenuWindowSpec* spec = static_cast<MenuWindowSpec*>(param);
+  MenuWindowPlan* plan = static_cast<MenuWindowPlan*>(param);
   static bool registered = false;
   if (!registered) {
     WNDCLASSW wc{};
@@ -131,7 +131,7 @@ DWORD WINAPI MenuWindowThread(void* param) {
   HMENU bar = CreateMenu();
   HMENU popup = nullptr;
   UINT id = 1;
-  for (const auto& [level, text] : spec->items) {
+  for (const auto& [level, text] : plan->items) {
     if (level == 0) {
       popup = nullptr;
       AppendMenuW(bar, MF_STRING, id++, text.c_str());
@@ -148,10 +148,10 @@ DWORD WINAPI MenuWindowThread(void* param) {
       AppendMenuW(popup, MF_STRING, id++, text.c_str());
     }
   }
-  spec->hwnd = CreateWindowExW(WS_EX_TOPMOST, L"VemtraMenuReference", spec->title.c_str(),
-                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, spec->x, spec->y, spec->w, spec->h, nullptr, bar,
+  plan->hwnd = CreateWindowExW(WS_EX_TOPMOST, L"VemtraMenuReference", plan->title.c_str(),
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, plan->x, plan->y, plan->w, plan->h, nullptr, bar,
                                GetModuleHandleW(nullptr), nullptr);
-  SetEvent(spec->ready);
+  SetEvent(plan->ready);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
@@ -260,22 +260,22 @@ void AddWindowCommands(std::map<std::string, Command>& t) {
   // the driver with that menu bar (level 0 a bar item, 1 an item of the
   // popup of the bar item before it); WM_CLOSE ends it
   t["menu_window"] = [](const Fields& a) {
-    auto* spec = new MenuWindowSpec;  // lives as long as the window's thread
-    spec->title = Wide(Arg(a, 0, "title"));
-    spec->x = (int)IntArg(a, 1, "x");
-    spec->y = (int)IntArg(a, 2, "y");
-    spec->w = (int)IntArg(a, 3, "w");
-    spec->h = (int)IntArg(a, 4, "h");
+    auto* plan = new MenuWindowPlan;  // lives as long as the window's thread
+    plan->title = Wide(Arg(a, 0, "title"));
+    plan->x = (int)IntArg(a, 1, "x");
+    plan->y = (int)IntArg(a, 2, "y");
+    plan->w = (int)IntArg(a, 3, "w");
+    plan->h = (int)IntArg(a, 4, "h");
     for (size_t i = 5; i + 1 < a.size(); i += 2) {
-      spec->items.emplace_back((int)IntArg(a, i, "level"), Wide(a[i + 1]));
+      plan->items.emplace_back((int)IntArg(a, i, "level"), Wide(a[i + 1]));
     }
-    spec->ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE thread = CreateThread(nullptr, 0, MenuWindowThread, spec, 0, nullptr);
+    plan->ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, MenuWindowThread, plan, 0, nullptr);
     if (thread == nullptr) throw CommandError("cannot start the menu window's thread");
     CloseHandle(thread);
-    WaitForSingleObject(spec->ready, 10000);
-    if (spec->hwnd == nullptr) throw CommandError("the menu window was not created");
-    return Fields{HwndText(spec->hwnd)};
+    WaitForSingleObject(plan->ready, 10000);
+    if (plan->hwnd == nullptr) throw CommandError("the menu window was not created");
+    return Fields{HwndText(plan->hwnd)};
   };
   // message_box pid timeout_ms [title] -> hwnd title text {button_id button_text}...
   // (dialogs are of class #32770 too: give the title when one may be open)

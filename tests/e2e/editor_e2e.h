@@ -56,22 +56,6 @@ class EditorE2eTest : public E2eTest {
   // pixel lower into the window.
   int X(int x) const { return client_.left + x; }
   int Y(int y) const { return client_.top + 1 + y; }
-  // One row of the screen from x0 to x1 (exclusive), 0xRRGGBB per pixel.
-  std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
-    const std::string shot = E2eEnv::Get().workDir() + "/editor-row.png";
-    TakeScreenshot(shot);
-    CommandResult r = RunCommand({"convert", shot, "-crop",
-                                  std::to_string(x1 - x0) + "x1+" + std::to_string(x0) + "+" + std::to_string(y),
-                                  "-depth", "8", "rgb:-"},
-                                 60000, false);
-    if (r.exit_code != 0) throw E2eError("cannot read a screen row");
-    std::vector<unsigned> row;
-    for (size_t i = 0; i + 2 < r.output.size(); i += 3) {
-      row.push_back(static_cast<unsigned char>(r.output[i]) << 16 | static_cast<unsigned char>(r.output[i + 1]) << 8 |
-                    static_cast<unsigned char>(r.output[i + 2]));
-    }
-    return row;
-  }
   std::vector<unsigned> BarRow(int y) { return ScreenRow(Y(y), X(kBarLeft), X(kBarLeft + barWidth_)); }
   Hwnd Child(int id) {
     for (const ControlFacts& c : driver().children(main_)) {

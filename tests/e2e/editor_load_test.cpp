@@ -86,23 +86,6 @@ int Peak(const std::vector<int16_t>& a) {
   return peak;
 }
 
-// One row of the screen, as 0xRRGGBB per pixel from x0 to x1 (exclusive).
-std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
-  const std::string shot = E2eEnv::Get().workDir() + "/editor-load-row.png";
-  TakeScreenshot(shot);
-  CommandResult r = RunCommand({"convert", shot, "-crop", std::to_string(x1 - x0) + "x1+" + std::to_string(x0) + "+" +
-                                                              std::to_string(y),
-                                "-depth", "8", "rgb:-"},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("cannot read a screen row");
-  std::vector<unsigned> row;
-  for (size_t i = 0; i + 2 < r.output.size(); i += 3) {
-    row.push_back(static_cast<unsigned char>(r.output[i]) << 16 | static_cast<unsigned char>(r.output[i + 1]) << 8 |
-                  static_cast<unsigned char>(r.output[i + 2]));
-  }
-  return row;
-}
-
 struct Span {
   int begin, end;
   unsigned colour;

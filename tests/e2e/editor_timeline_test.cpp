@@ -48,23 +48,6 @@ void RecordingMake(const std::string& path, const std::string& colour, int frame
          " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
 }
 
-// One row of the screen from x0 to x1 (exclusive), 0xRRGGBB per pixel.
-std::vector<unsigned> ScreenRow(int y, int x0, int x1) {
-  const std::string shot = E2eEnv::Get().workDir() + "/editor-timeline-row.png";
-  TakeScreenshot(shot);
-  CommandResult r = RunCommand({"convert", shot, "-crop",
-                                std::to_string(x1 - x0) + "x1+" + std::to_string(x0) + "+" + std::to_string(y),
-                                "-depth", "8", "rgb:-"},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("cannot read a screen row");
-  std::vector<unsigned> row;
-  for (size_t i = 0; i + 2 < r.output.size(); i += 3) {
-    row.push_back(static_cast<unsigned char>(r.output[i]) << 16 | static_cast<unsigned char>(r.output[i + 1]) << 8 |
-                  static_cast<unsigned char>(r.output[i + 2]));
-  }
-  return row;
-}
-
 // First x (relative to the row's start) holding `colour`, -1 when none.
 int FirstOf(const std::vector<unsigned>& row, unsigned colour) {
   for (size_t x = 0; x < row.size(); ++x) {

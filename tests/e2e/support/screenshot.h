@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vemtra_e2e {
 
@@ -17,6 +18,8 @@ std::string SaveScreenshotOf(const std::string& label, int left, int top, int ri
 long CountColours(const std::string& picture_path);
 // Number of pixels in which two pictures of one size differ.
 long PixelsDiffering(const std::string& a, const std::string& b);
+// One row y of the screen from x0 to x1 (exclusive), 0xRRGGBB per pixel.
+std::vector<unsigned> ScreenRow(int y, int x0, int x1);
 // Colour of one pixel as 0xRRGGBB.
 unsigned PixelAt(const std::string& picture_path, int x, int y);
 
