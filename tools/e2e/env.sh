@@ -188,6 +188,15 @@ do_start() {
     wine_env timeout 120 "$WINE" wineboot >>"$state/wineboot.log" 2>&1 ||
       die "wineboot failed (see $state/wineboot.log)"
   fi
+  # Wine links the user's Desktop and document folders to the Linux home,
+  # which every checkout on this machine shares; the programs write their
+  # results to the desktop, so each prefix gets folders of its own.
+  local link
+  for link in "$prefix"/drive_c/users/*/{Desktop,Documents,"My Documents"}; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
   say "Wine prefix ready"
 
   cat >"$env_file.tmp" <<EOF
