@@ -29,7 +29,8 @@ const char kClassName[] = "NORMALDLG";
 // The runs in progress, innermost last: a modal window may open another.
 struct ModalRun {
     HWND hwnd;
-    bool ended; // HanyouDialogEnd was called: its quit message is on its way
+    bool ended;     // HanyouDialogEnd was called: its quit message is posted
+    int32_t result; // the value HanyouDialogEnd gave
 };
 constexpr int kRunMax = 16;
 ModalRun glRuns[kRunMax];
@@ -105,7 +106,7 @@ int32_t ModalWindowRun(HWND owner, const char* templateName)
     }
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(t->proc));
     const int run = glRunSuu++;
-    glRuns[run] = {hwnd, false};
+    glRuns[run] = {hwnd, false, 0};
 
     SendMessageA(hwnd, WM_INITDIALOG, 0, 0);
     if (!glRuns[run].ended && IsWindow(hwnd)) {
@@ -118,6 +119,17 @@ int32_t ModalWindowRun(HWND owner, const char* templateName)
     int32_t result = 0;
     MSG msg;
     for (;;) {
+        if (glRuns[run].ended) {
+            // The run is over: take its own quit message now. Wine hands out
+            // WM_QUIT only once no posted message waits, so waiting for it in
+            // this loop would run commands posted meanwhile (the OK hook's, a
+            // click on the owner's menu) inside the finished run, where any
+            // message box they open meets the pending quit and closes with no
+            // answer. Whatever else was posted stays for the caller's loop.
+            PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            result = glRuns[run].result;
+            break;
+        }
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) {
             result = static_cast<int32_t>(msg.wParam);
@@ -150,6 +162,7 @@ void HanyouDialogEnd(HWND hwnd, int32_t result)
             return; // one end per run
         }
         run->ended = true;
+        run->result = result;
     }
     HWND owner = GetWindow(hwnd, GW_OWNER);
     if (owner != nullptr) {

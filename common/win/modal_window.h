@@ -1,8 +1,7 @@
 // The runner of every modal window of the programs. A window is made from a
 // template (name, title, size, styles, window procedure), owned by the
 // caller's window, which stays disabled while the nested message loop runs;
-// the result travels as the value of the quit message posted by
-// HanyouDialogEnd.
+// the result is the one given to HanyouDialogEnd.
 //
 // Templates: "HanyouDialog" (the parameter dialog, built in), "PicMB",
 // "KakudaiShukushouWnd" and "Edit" (the recorder's windows: the recorder
@@ -18,7 +17,9 @@
 
 // Creates the template's window with `owner` as its parent, sends it
 // WM_INITDIALOG, shows it, disables the owner and runs the modal loop until
-// the window's quit message arrives; returns its value. A template name not
+// HanyouDialogEnd was called for it; then takes its quit message out of the
+// queue at once (anything posted meanwhile stays for the caller's loop) and
+// returns the result HanyouDialogEnd gave. A template name not
 // in the table (or without a procedure) returns 0 at once. A window that is
 // destroyed without HanyouDialogEnd ends the run with 0 (its owner enabled
 // again).

@@ -373,4 +373,31 @@ TEST_F(HanyouTest, TheDialogOpensWhereItWasLastClosedAndShowsItsPicture) {
   EXPECT_TRUE(driver().state(owner_).enabled);
 }
 
+// A command posted while the dialog ends (here by OK's hook, in the editor
+// also a menu click arriving then) runs in the program's own loop after the
+// dialog's run: a message box it opens stays until it is answered.
+TEST_F(HanyouTest, ACommandPostedAsTheDialogEndsAsksAndWaitsForItsAnswer) {
+  const std::string title = "明るさ";
+  check_->Call({"okbox", "1"});
+  for (const char* way : {"click", "enter"}) {
+    SCOPED_TRACE(way);
+    Describe(title, {{7, "±127", "40", "127", "-128"}});
+    const Hwnd dlg = Open(title);
+    if (std::string(way) == "click") {
+      ClickControl(dlg, kOk);
+    } else {
+      driver().key("RETURN");
+    }
+    const MessageBoxFacts box = driver().waitMessageBox(0, 30000, "HanyouCheck");
+    driver().waitGone(dlg);
+    // The dialog is gone and its run over; the box is still up, waiting.
+    EXPECT_EQ(driver().findWindow("#32770", "HanyouCheck"), box.hwnd);
+    EXPECT_TRUE(driver().state(box.hwnd).visible);
+    driver().answer(box.hwnd, "はい(Y)");
+    EXPECT_EQ(Result(), (std::vector<std::string>{"1", "1", "40"}));
+    EXPECT_TRUE(Has(Events(), "box:6")) << "the box was not answered by its Yes button";
+  }
+  check_->Call({"okbox", "0"});
+}
+
 }  // namespace

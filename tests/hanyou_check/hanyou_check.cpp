@@ -14,6 +14,11 @@
 //   events                    what the hooks saw during the last show:
 //                             "ok <row>=<value now> ... click:<x>,<y> ..."
 //   owner                     "ok <owner window handle in decimal>"
+//   okbox <0|1>               1: OK's hook posts a command to the owner that
+//                             opens a Yes/No box "HanyouCheck", as the
+//                             editor's commands do after a parameter dialog;
+//                             "show" then answers once the box was answered,
+//                             and "events" lists "box:<answer>"
 //   quit
 #include <windows.h>
 
@@ -49,6 +54,10 @@ using console_lines::ToUtf8;
 std::vector<std::string> glEvents;
 FSFMBitmapDC glPicture = {};
 
+constexpr WPARAM kAskCommand = 4242;
+bool glOkBox = false;   // OK's hook posts kAskCommand
+bool glAsking = false;  // kAskCommand posted, its box not yet answered
+
 void PreviewHook(int32_t row)
 {
     char now[kHanyouTextBytes] = "";
@@ -61,11 +70,28 @@ void ClickHook(HWND, int32_t x, int32_t y)
     glEvents.push_back("click:" + std::to_string(x) + "," + std::to_string(y));
 }
 
+void OkHook()
+{
+    glAsking = true;
+    PostMessageA(glhMainWnd, WM_COMMAND, kAskCommand, 0);
+}
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && wParam == kAskCommand) {
+        const int answer = MessageBoxA(hwnd, "Yes or no?", "HanyouCheck", MB_YESNO | MB_ICONQUESTION);
+        glEvents.push_back("box:" + std::to_string(answer));
+        glAsking = false;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 HWND OwnerCreate()
 {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = OwnerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -103,7 +129,15 @@ void PictureMake(int w, int h, const std::string& note)
 void Show(HWND owner)
 {
     glEvents.clear();
+    glHanyouOkProc = glOkBox ? OkHook : nullptr;
     const int32_t result = HanyouDialog(owner);
+    // The hook's command waits in the queue: run it as the program's own
+    // loop would.
+    MSG msg;
+    while (glAsking && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
     std::string line = "ok " + std::to_string(result) + "\t" + std::to_string(glHanyouButtonMode);
     for (int r = 1; r <= glHanyouRowSuu; ++r) {
         line += "\t" + ToUtf8(glHanyouRows[r].value);
@@ -151,6 +185,9 @@ int main()
             Show(owner);
         } else if (f[0] == "run" && f.size() == 2) {
             Reply("ok " + std::to_string(ModalWindowRun(owner, f[1].c_str())));
+        } else if (f[0] == "okbox" && f.size() == 2) {
+            glOkBox = f[1] == "1";
+            Reply("ok");
         } else if (f[0] == "events") {
             std::string text = "ok";
             for (const std::string& e : glEvents) {
