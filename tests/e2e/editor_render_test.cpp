@@ -74,6 +74,28 @@ unsigned MiddleColour(const std::string& avi, int n, const std::string& work) {
   return PixelAt(png, 427, 240);
 }
 
+// One MD5 per video frame of `path` as 24-bit RGB after the filter chain
+// `vf` ("" for none): the render's frames against a composition made by
+// ffmpeg from the source.
+std::vector<std::string> RgbFrameMd5s(const std::string& path, const std::string& vf) {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0"};
+  if (!vf.empty()) argv.insert(argv.end(), {"-vf", vf});
+  argv.insert(argv.end(), {"-pix_fmt", "rgb24", "-f", "framemd5", "-"});
+  CommandResult r = RunCommand(argv, 120000, false);
+  if (r.exit_code != 0) throw E2eError("ffmpeg framemd5 of " + path);
+  std::vector<std::string> md5s;
+  size_t at = 0;
+  while (at < r.output.size()) {
+    size_t end = r.output.find('\n', at);
+    if (end == std::string::npos) end = r.output.size();
+    const std::string line = r.output.substr(at, end - at);
+    const size_t comma = line.rfind(',');
+    if (!line.empty() && line[0] != '#' && comma != std::string::npos) md5s.push_back(line.substr(comma + 2));
+    at = end + 1;
+  }
+  return md5s;
+}
+
 class EditorRenderTest : public EditorE2eTest {
  protected:
   void StartWithCodec() {
@@ -172,11 +194,7 @@ class EditorRenderTest : public EditorE2eTest {
 // The road of one edit: a recording split in its middle, the second part
 // brightened by 40, saved: the first part's frames as composed, the second's
 // brighter, sound and video equally long.
-// Off for now: after the parameter dialog's OK a quit message is left
-// pending, so the next message box of the editor (here the first save
-// question) closes at once with no answer. With that box swallowed (the
-// save command sent a second time) this test passes whole.
-TEST_F(EditorRenderTest, DISABLED_ASplitAndBrightenedRecordingRendersToTheDesktop) {
+TEST_F(EditorRenderTest, ASplitAndBrightenedRecordingRendersToTheDesktop) {
   TempFolder media;
   const std::string rec = media.path() + "/road.avi";
   Recording(rec, "0x646464", 90);
@@ -201,6 +219,20 @@ TEST_F(EditorRenderTest, DISABLED_ASplitAndBrightenedRecordingRendersToTheDeskto
   const std::string result = desktop_ + "/roade.avi";
   ASSERT_TRUE(PathExists(result));
   ExpectRendered(result, 90, 90);
+  // Frame by frame against ffmpeg's composition of the source: 160 x 120
+  // fitted to 640 x 480 in the middle of the black 854 x 480 canvas, the
+  // second part with 40 added to every channel first.
+  const std::string fit = "scale=640:480:flags=neighbor,pad=854:480:107:0:black";
+  const std::vector<std::string> plain = RgbFrameMd5s(rec, "format=rgb24," + fit);
+  const std::vector<std::string> bright = RgbFrameMd5s(rec, "format=rgb24,lutrgb=r=val+40:g=val+40:b=val+40," + fit);
+  const std::vector<std::string> got = RgbFrameMd5s(result, "");
+  ASSERT_EQ(plain.size(), 90u);
+  ASSERT_EQ(got.size(), 90u);
+  for (int n = 0; n < 90; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(got[n], n < cut ? plain[n] : bright[n]);
+  }
+  EXPECT_NE(plain[0], bright[0]);
   EXPECT_EQ(MiddleColour(result, 0, media.path()), 0x646464u);
   EXPECT_EQ(MiddleColour(result, cut - 1, media.path()), 0x646464u);
   EXPECT_EQ(MiddleColour(result, cut, media.path()), 0x8C8C8Cu);
