@@ -257,9 +257,15 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         if (glSairokuChuu) {
-            return 0; // the render thread still writes its files
+            SairokuCloseLater(); // the render thread still writes its files
+            return 0;
         }
         DestroyWindow(hwnd);
+        return 0;
+    case kWmSairokuEnded:
+        if (SairokuCloseDue()) {
+            DestroyWindow(hwnd);
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;

@@ -35,6 +35,8 @@ HANDLE glSairokuThread = nullptr;
 // render's own canvas goes when the render ends.
 uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
 std::atomic<uint8_t> glSairokuShownFlag{0};
+// A close of the window asked for during the render.
+std::atomic<bool> glSairokuCloseAsked{false};
 int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
 int32_t glSaiseiWaveSliderX = 0;
 
@@ -221,6 +223,9 @@ DWORD WINAPI SairokuThread(LPVOID)
     glSairokuChuu = 0;
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     CloseHandle(self);
+    // A close asked for meanwhile (often right after the end box, which
+    // shows before this cleanup) is carried out now.
+    PostMessageA(glhMainWnd, kWmSairokuEnded, 0, 0);
     return 0;
 }
 
@@ -240,6 +245,19 @@ void SairokuStart()
     if (glSairokuThread == nullptr) {
         glSairokuChuu = 0;
     }
+}
+
+void SairokuCloseLater()
+{
+    glSairokuCloseAsked = true;
+}
+
+bool SairokuCloseDue()
+{
+    if (glSairokuChuu) {
+        return false; // another render began meanwhile: wait for its end
+    }
+    return glSairokuCloseAsked.exchange(false);
 }
 
 void SairokuPauseCommand()

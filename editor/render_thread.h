@@ -6,6 +6,14 @@
 
 // Starts the render thread from glSairokuStart (glSairokuKind as set).
 void SairokuStart();
+// Posted to the main window by the render thread as its last act, once
+// glSairokuChuu is 0 again.
+constexpr UINT kWmSairokuEnded = WM_APP + 20;
+// The window is asked to close while a render runs: the render still writes
+// its files, so the close waits for the thread's end.
+void SairokuCloseLater();
+// On kWmSairokuEnded: true once if a close waits for it.
+bool SairokuCloseDue();
 // The buttons of a running render and the pause-point buttons.
 void SairokuPauseCommand();
 void SairokuResumeCommand();

@@ -334,4 +334,48 @@ TEST_F(EditorRenderTest, TheRenderPausesResumesAndStopsKeepingWhatItMade) {
   Close();
 }
 
+// A close asked for during a render waits for the render's end: asked while
+// it runs, or right after its end box (which shows before the render's
+// cleanup). Either way the result is whole and the editor then ends by itself.
+TEST_F(EditorRenderTest, ACloseDuringTheRenderEndsTheEditorOnceTheRenderEnds) {
+  TempFolder media;
+  // Files of two codecs: the save renders.
+  const std::string a = media.path() + "/cl.avi", raw = media.path() + "/clraw.avi";
+  Recording(a, "red", 30);
+  Recording(raw, "white", 30, "-c:v rawvideo -pix_fmt bgr24");
+  for (const bool whileRunning : {true, false}) {
+    SCOPED_TRACE(whileRunning ? "closed while it runs" : "closed right after the end box");
+    StartWithCodec();
+    std::filesystem::remove(desktop_ + "/cle.avi");
+    Drop(a, 30);
+    Drop(raw, 60);
+    if (whileRunning) Speed(60);
+    Save();
+    if (whileRunning) {
+      WaitUntil([&] { return driver().state(main_, kIdIchijiTeishi).visible; }, 60000, "the render's pause button");
+      driver().post(main_, kWmClose, 0, 0);
+    }
+    MessageBoxFacts box;
+    WaitUntil(
+        [&] {
+          try {
+            box = driver().waitMessageBox(pid_, 2000, "");
+          } catch (const E2eError&) {
+            return false;
+          }
+          return !box.text.empty();
+        },
+        kRenderTimeoutMs, "the box at the end of the render");
+    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
+    EXPECT_TRUE(driver().running(pid_));
+    driver().answer(box.hwnd, kIdOk);
+    if (!whileRunning) driver().post(main_, kWmClose, 0, 0);
+    EXPECT_EQ(driver().waitExit(pid_, 30000), 0);
+    const std::string result = desktop_ + "/cle.avi";
+    ASSERT_TRUE(PathExists(result));
+    ExpectRendered(result, 60, 60);
+    NoWorkingFiles();
+  }
+}
+
 }  // namespace
