@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job, headless: installs what is needed, builds the product folder
-# and drives the programs under Wine on a virtual screen like a user, then
-# prints where its results are.
+# and drives the programs under Wine on a virtual screen like a user (record,
+# then split, brighten and save in the editor), then prints where its
+# results are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
