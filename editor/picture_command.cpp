@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/core/sjis_path.h"
 #include "common/win/bmp_save.h"
 #include "editor/core/document.h"
 #include "editor/editor_globals.h"
@@ -13,8 +14,8 @@ namespace {
 // The file-name part of a path (the whole text when it has no folder).
 const char* FileNamePart(const char* path)
 {
-    const char* slash = std::strrchr(path, '\\');
-    return slash != nullptr ? slash + 1 : path;
+    const std::size_t k = PathLastSeparator(path);
+    return k == std::string::npos ? path : path + k + 1;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/core/sjis_path.h"
 #include "common/win/file_map.h"
 #include "common/win/hanyou_dialog.h"
 #include "common/win/pixconv_client.h"
@@ -23,13 +24,8 @@ namespace {
 
 const char* FileNamePart(const char* path)
 {
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; p = CharNextA(p)) {
-        if (*p == '\\' || *p == '/' || *p == ':') {
-            name = p + 1;
-        }
-    }
-    return name;
+    const std::size_t k = PathLastSeparator(path, true);
+    return k == std::string::npos ? path : path + k + 1;
 }
 
 // Asks for the picture's duration in the parameter dialog; OK sets

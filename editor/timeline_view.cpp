@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
+#include "common/core/sjis_path.h"
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/kukan_lookup.h"
@@ -134,8 +137,8 @@ void EditTimeSet(int id, uint32_t frames)
 
 const char* FileNamePart(const char* path)
 {
-    const char* slash = std::strrchr(path, '\\');
-    return slash != nullptr ? slash + 1 : path;
+    const std::size_t k = PathLastSeparator(path);
+    return k == std::string::npos ? path : path + k + 1;
 }
 
 void VideoTextsShow()

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/core/sjis_path.h"
 #include "codec/frame_reader.h"
 #include "codec/vfw/vfw_codec.h"
 #include "common/avi/avi_reader.h"
@@ -25,13 +26,8 @@ namespace {
 
 const char* FileNamePart(const char* path)
 {
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; p = CharNextA(p)) {
-        if (*p == '\\' || *p == '/' || *p == ':') {
-            name = p + 1;
-        }
-    }
-    return name;
+    const std::size_t k = PathLastSeparator(path, true);
+    return k == std::string::npos ? path : path + k + 1;
 }
 
 // Opens the file into audio slot w: file, streams, the video's decoder for

@@ -16,6 +16,7 @@
 #include "common/avi/compressed_stream_info.h"
 #include "common/avi/editable_stream.h"
 #include "common/avi/save_streams.h"
+#include "common/core/sjis_path.h"
 #include "common/core/wave_file.h"
 #include "common/win/file_map.h"
 #include "common/win/product_folder.h"
@@ -47,8 +48,7 @@ bool Exists(const std::string& path)
 
 std::string NameOf(const std::string& path)
 {
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return PathFileNamePart(path);
 }
 
 bool WriteAll(HANDLE h, const void* data, uint32_t bytes)
@@ -343,7 +343,7 @@ void RecoveryRun()
         glRecovery.lost.push_back(0);
     } else {
         const std::string base = BaseName(r, r.outBase.empty() ? OutputFolder(r) : std::string());
-        glRecovery.folder = base.substr(0, base.find_last_of('\\'));
+        glRecovery.folder = PathFolderPart(base);
         for (RecoveryFile& f : r.files) {
             if (f.delivered) {
                 continue;

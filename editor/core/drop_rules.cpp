@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/core/sjis_path.h"
 #include "editor/core/document.h"
 #include "editor/core/timebar_geometry.h"
 
@@ -13,21 +14,14 @@ uint8_t glPictureSameTimeFlag = 0;
 
 namespace {
 
-bool LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool LeadByte(unsigned char c) { return ShiftJisLeadByte(c); }
 
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
 std::string Extension(const std::string& path) {
   // The part after the last dot of the file name (not of a folder).
-  size_t nameStart = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (LeadByte(c) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') nameStart = i + 1;
-  }
+  const size_t separator = PathLastSeparator(path, true);
+  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   std::string ext;
   size_t dot = std::string::npos;
   for (size_t i = nameStart; i < path.size(); ++i) {

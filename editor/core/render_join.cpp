@@ -8,6 +8,7 @@
 #include "common/avi/avi_reader.h"
 #include "common/avi/editable_stream.h"
 #include "common/avi/save_streams.h"
+#include "common/core/sjis_path.h"
 #include "common/core/wave_file.h"
 
 using namespace vemtra::avi;
@@ -64,10 +65,7 @@ StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps) {
   return r;
 }
 
-std::string FileNamePartOf(const std::string& path) {
-  const size_t k = path.find_last_of("\\/");
-  return k == std::string::npos ? path : path.substr(k + 1);
-}
+std::string FileNamePartOf(const std::string& path) { return PathFileNamePart(path); }
 
 bool FileExistsA(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -29,7 +29,8 @@ vemtra::avi::StreamRate SairokuExactRate(int64_t frames, int64_t samples, float 
 std::string SairokuOutputName(const std::string& desktop, const std::string& boxText,
                               const std::string& elementPath);
 
-// The file name part of a path (after the last '\' or '/').
+// The file name part of a path (after the last '\' or '/' that is a
+// character of its own, not the second byte of a double-byte one).
 std::string FileNamePartOf(const std::string& path);
 
 bool FileExistsA(const std::string& path);

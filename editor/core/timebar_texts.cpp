@@ -1,5 +1,6 @@
 #include "editor/core/timebar_texts.h"
 
+#include "common/core/sjis_path.h"
 #include "editor/core/document.h"
 #include "editor/core/timebar_geometry.h"
 
@@ -25,18 +26,7 @@ Rgb KnobColour(int track) {
 
 int32_t KnobFrameSize(int track, uint8_t knobHover) { return knobHover == track + 1 ? 4 : 2; }
 
-std::string FileNamePart(const char* path) {
-  size_t start = 0, i = 0;
-  for (; path[i]; ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && path[i + 1]) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') start = i + 1;
-  }
-  return std::string(path + start, path + i);
-}
+std::string FileNamePart(const char* path) { return PathFileNamePart(path, true); }
 
 namespace {
 

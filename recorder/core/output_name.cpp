@@ -3,13 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
+#include "common/core/sjis_path.h"
 
-// Shift-JIS lead bytes (code page 932).
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+namespace {
 
 const char* FullWidthFor(char c)
 {
@@ -42,7 +38,7 @@ std::string FileNameClean(const std::string& typed)
     std::string clean;
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const char c = typed[i];
-        if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < typed.size()) {
+        if (ShiftJisLeadByte(static_cast<unsigned char>(c)) && i + 1 < typed.size()) {
             clean += c;
             clean += typed[++i];
         } else if (const char* wide = FullWidthFor(c)) {

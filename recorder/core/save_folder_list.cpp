@@ -2,25 +2,9 @@
 
 #include <cstddef>
 
-bool ShiftJisLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 std::string FolderOfDroppedPath(const std::string& path)
 {
-    std::size_t cut = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (ShiftJisLeadByte(c) && i + 1 < path.size()) {
-            ++i; // the trail byte is never a separator
-            continue;
-        }
-        if (c == '\\' || c == '/') {
-            cut = i;
-        }
-    }
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+    return PathFolderPart(path);
 }
 
 namespace {

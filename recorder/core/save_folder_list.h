@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-// Lead byte of a Shift-JIS double-byte character. Its second byte may be
-// 0x5C, the code of the path separator, so paths are walked by characters.
-bool ShiftJisLeadByte(unsigned char c);
+#include "common/core/sjis_path.h"
+
 
 // The folder that holds a dropped file or folder: everything before the
 // last path separator ("\" or "/"). Empty when the path has none.

@@ -442,6 +442,10 @@ TEST(RenderNames, OutputNamesNeverOverwrite) {
   const std::string desk = d.string();
   EXPECT_EQ(SairokuOutputName(desk, "", "C:\\x\\rec.avi"), desk + "/rece.avi");
   EXPECT_EQ(SairokuOutputName(desk, "clip", "C:\\x\\rec.avi"), desk + "/clipe.avi");
+  // Shift-JIS names whose second byte is 0x5C, the code of '\\'.
+  EXPECT_EQ(SairokuOutputName(desk, "", "C:\\x\\表.avi"), desk + "/表e.avi");
+  EXPECT_EQ(SairokuOutputName(desk, "", "C:\\ソ\\能力.avi"), desk + "/能力e.avi");
+  EXPECT_EQ(SairokuOutputName(desk, "", "表.avi"), desk + "/表e.avi");
   std::FILE* f = std::fopen((desk + "/clipe.avi").c_str(), "wb");
   std::fclose(f);
   f = std::fopen((desk + "/clipe0.avi").c_str(), "wb");
