@@ -22,6 +22,7 @@ constexpr int kRenderTimeoutMs = 240000;
 constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
 constexpr int kIdYes = 6, kIdNo = 7, kIdOk = 1;
 constexpr int kMenuAkarusa = 1114, kMenuHozon = 1135;
+constexpr int kIdGazou = 1052;
 constexpr int kIdSaikai = 1014, kIdSpeed = 1016, kIdIchijiTeishi = 1020, kIdKukanGotoTeishi = 1027,
               kIdSairokuStop = 1045, kIdFileName = 1046;
 
@@ -376,6 +377,29 @@ TEST_F(EditorRenderTest, ACloseDuringTheRenderEndsTheEditorOnceTheRenderEnds) {
     ExpectRendered(result, 60, 60);
     NoWorkingFiles();
   }
+}
+
+// A file whose name's second byte is the code of '\\' ("表" is 95 5C in
+// Shift-JIS): the editor shows the whole name, and the picture command and
+// the save name their files by it.
+TEST_F(EditorRenderTest, ANameWhoseSecondByteIsABackslashCodeNamesTheResults) {
+  TempFolder media;
+  const std::string rec = media.path() + "/表.avi";
+  Recording(rec, "red", 30);
+  StartWithCodec();
+  const std::string picture = desktop_ + "/表.avi000000.bmp", saved = desktop_ + "/表e.avi";
+  std::filesystem::remove(picture);
+  std::filesystem::remove(saved);
+  Drop(rec, 30);
+  WaitText(kIdNowFile, "表.avi");
+  driver().click(main_, kIdGazou);
+  WaitForPath(picture, 30000);
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(saved));
+  EXPECT_EQ(PacketHashes(saved, "v"), PacketHashes(rec, "v"));
+  Close();
+  std::filesystem::remove(picture);
 }
 
 }  // namespace
