@@ -1,0 +1,202 @@
+// The save command's road when the working volume fills up: the editor runs
+// from a product folder on a small tmpfs (its file-map folder stays on the
+// ordinary disk through a link), so the render's working files cannot grow
+// beyond a few megabytes. The render ends by itself, says so after its end
+// box, and the desktop holds the frames it made, each decodable, with their
+// sound; no working file is left. The volume then grows and the same
+// timeline saved again gives the whole edit under the next name, whose
+// first frames and samples are those of the shortened result.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "editor_e2e.h"
+#include "media_probe.h"
+#include "wine_paths.h"
+
+using namespace vemtra_e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRenderTimeoutMs = 300000;
+constexpr int kIdYes = 6, kIdOk = 1;
+constexpr int kMenuHozon = 1135;
+constexpr int kIdSairokuStop = 1045;
+constexpr long long kMiB = 1024 * 1024;
+
+// A tmpfs mounted under /tmp for the test's life.
+class SmallVolume {
+ public:
+  explicit SmallVolume(long long bytes) {
+    path_ = "/tmp/vemtra-fullvol-" + std::to_string(::getpid());
+    fs::create_directories(path_);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  bool Grow(long long bytes) {
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+long long FolderBytes(const std::string& path) {
+  long long sum = 0;
+  for (const auto& e : fs::recursive_directory_iterator(path))
+    if (e.is_regular_file()) sum += static_cast<long long>(e.file_size());
+  return sum;
+}
+
+class EditorSaveTest : public EditorE2eTest {
+ protected:
+  // The sound of a file as raw 16-bit samples.
+  static std::string SoundBytes(const std::string& path, const std::string& work) {
+    const std::string raw = work + "/" + fs::path(path).filename().string() + ".s16";
+    Ffmpeg("-i '" + path + "' -map 0:a -f s16le -c:a pcm_s16le '" + raw + "'");
+    return ReadFile(raw);
+  }
+  // The editor of the product folder `folder` (a Linux path).
+  void StartIn(const std::string& folder) {
+    pid_ = driver().start(ToWinPath(folder + "/Vemtra_Editor.exe"), ToWinPath(folder));
+    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
+    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
+              kStartTimeoutMs, "the start-up message");
+    client_ = driver().clientRect(main_);
+    barWidth_ = driver().screenSize().first - 270;
+    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
+  }
+  static std::string DesktopFolder() {
+    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
+    for (const auto& entry : fs::directory_iterator(users))
+      if (entry.path().filename() != "Public" && fs::exists(entry.path() / "Desktop"))
+        return (entry.path() / "Desktop").string();
+    throw E2eError("no desktop folder below " + users);
+  }
+  // Dropped left of the video bar: after the last segment.
+  void Drop(const std::string& file, int total) {
+    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
+    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
+  }
+  // "編集した動画を保存(&V)" answered Yes twice.
+  void Save() {
+    driver().command(main_, kMenuHozon);
+    driver().answer(driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存").hwnd, kIdYes);
+    driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
+  }
+  // The boxes at the end of a render, answered in turn until the render's
+  // controls are gone; what they said, title and text.
+  std::vector<std::string> RenderEnd() {
+    std::vector<std::string> said;
+    WaitUntil(
+        [&] {
+          try {
+            const MessageBoxFacts box = driver().waitMessageBox(pid_, 500);
+            if (box.text.empty()) return false;
+            said.push_back(box.title + ": " + box.text);
+            std::cout << "message box \"" << box.title << "\": " << box.text << "\n";
+            driver().answer(box.hwnd, kIdOk);
+            driver().waitGone(box.hwnd);
+          } catch (const E2eError&) {
+          }
+          return !said.empty() && !driver().state(main_, kIdSairokuStop).visible;
+        },
+        kRenderTimeoutMs, "the end of the render");
+    return said;
+  }
+};
+
+TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
+  const std::string product = E2eEnv::Get().productDir();
+  // Room for the programs, the settings, the 3 MB the render keeps in
+  // reserve and some 3 MB of working files.
+  const long long small = FolderBytes(product) + 6 * kMiB;
+  SmallVolume volume(small);
+  if (!volume.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string folder = volume.path() + "/Vemtra";
+  fs::copy(product, folder, fs::copy_options::recursive);
+  TempFolder fileMap, media;
+  fs::remove_all(folder + "/ファイルマップフォルダ");
+  fs::create_directory_symlink(fileMap.path(), folder + "/ファイルマップフォルダ");
+  fs::create_directories(folder + "/個人設定");
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(12, 4, "vidc");
+  record.replace(16, 4, "ZMBV");
+  WriteFile(folder + "/個人設定/CompDataSairoku.txt", record);
+
+  // A busy picture (its frames compress to some ten kilobytes or more) and
+  // a clip of another rate after it, so that the save renders.
+  const std::string busy = media.path() + "/fullvol.avi", slow = media.path() + "/slow.avi";
+  Ffmpeg("-f lavfi -i testsrc2=s=320x240:r=30 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*330*t):s=44100' -frames:v 300 -t 10 "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + busy + "'");
+  Ffmpeg("-f lavfi -i color=c=red:s=160x120:r=15 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*550*t):s=44100' -frames:v 15 -t 1 "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + slow + "'");
+  const std::string desktop = DesktopFolder();
+  const std::string cut = desktop + "/fullvole.avi", whole = desktop + "/fullvole0.avi";
+  fs::remove(cut);
+  fs::remove(whole);
+
+  StartIn(folder);
+  Drop(busy, 300);
+  Drop(slow, 330);
+  Save();
+  const std::vector<std::string> said = RenderEnd();
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      ": （‘ v‘）/再録END　デスクトップにファイルが出ます。",
+                      "編集した動画をファイル保存: （；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、"
+                      "保存処理はここで終わりました。デスクトップのファイルは、ここまでに作れた分だけです。"}));
+  for (const std::string& f : ListFolder(folder)) {
+    EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+    EXPECT_NE(f, "vvss.avi");
+  }
+  ASSERT_TRUE(PathExists(cut));
+  const MediaFacts m = ProbeMedia(cut, true);
+  const StreamFacts& v = m.first("video");
+  const StreamFacts& a = m.first("audio");
+  EXPECT_EQ(v.codec, "zmbv");
+  EXPECT_EQ(v.width, 854);
+  EXPECT_EQ(v.height, 480);
+  EXPECT_GT(v.read_frames, 10) << "frames were rendered before the volume was full";
+  EXPECT_LT(v.read_frames, 330) << "the render ended before the edit's end";
+  EXPECT_EQ(v.read_frames, v.frames) << "every frame of the index decodes";
+  EXPECT_EQ(a.codec, "pcm_s16le");
+  EXPECT_EQ(a.sample_rate, 44100);
+  EXPECT_NEAR(a.duration, v.duration, 1.0 / 30);
+
+  // With room again, the same timeline renders whole under the next name.
+  ASSERT_TRUE(volume.Grow(small + 64 * kMiB));
+  Save();
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(whole));
+  const MediaFacts w = ProbeMedia(whole, true);
+  EXPECT_EQ(w.first("video").read_frames, 330);
+  EXPECT_NEAR(w.first("audio").duration, w.first("video").duration, 1.0 / 30);
+  const std::vector<std::string> cutFrames = FrameMd5s(cut), wholeFrames = FrameMd5s(whole);
+  ASSERT_EQ(cutFrames.size(), static_cast<size_t>(v.read_frames));
+  ASSERT_GE(wholeFrames.size(), cutFrames.size());
+  EXPECT_TRUE(std::equal(cutFrames.begin(), cutFrames.end(), wholeFrames.begin()))
+      << "the shortened result holds the whole one's first frames";
+  const std::string cutSound = SoundBytes(cut, media.path()), wholeSound = SoundBytes(whole, media.path());
+  EXPECT_EQ(cutSound.size(), static_cast<size_t>(v.read_frames) * 1470 * 2);
+  EXPECT_EQ(cutSound, wholeSound.substr(0, cutSound.size())) << "and their sound";
+  for (const std::string& f : ListFolder(folder)) EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+  Close();
+  fs::remove(cut);
+  fs::remove(whole);
+}
+
+}  // namespace
