@@ -1,4 +1,7 @@
-// The save command's road when the working volume fills up: the editor runs
+// The save command's roads: one recording cut at its end copies the
+// remaining packets unchanged with the sound cut where the first dropped
+// frame begins (or, when only the last frame goes, the whole file).
+// And the render when the working volume fills up: the editor runs
 // from a product folder on a small tmpfs (its file-map folder stays on the
 // ordinary disk through a link), so the render's working files cannot grow
 // beyond a few megabytes. The render ends by itself, says so after its end
@@ -10,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor_e2e.h"
@@ -104,6 +110,52 @@ class EditorSaveTest : public EditorE2eTest {
     driver().answer(driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存").hwnd, kIdYes);
     driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
   }
+  // A real right click on the video row and the menu's mnemonic key.
+  void MenuKey(const std::string& key) {
+    Hwnd menu = 0;
+    // A right click that comes while the window is still busy may be lost
+    // by Wine's input handling: click again.
+    for (int attempt = 0; attempt < 3 && menu == 0; ++attempt) {
+      driver().clickAt(X(kBarLeft + 300), Y(kBarTop + 27), "right");
+      for (int t = 0; t < 50 && menu == 0; ++t) {
+        menu = driver().findWindow("#32768", "", pid_);
+        if (menu == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (menu == 0) menu = driver().waitWindow("#32768", "", pid_, 1000);
+    driver().key(key);
+    driver().waitGone(menu, 15000);
+  }
+  // The slider on position `target`: dragged near it, then stepped with
+  // the up-down's arrows.
+  void SliderTo(int target, int total) {
+    driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(target, total)), Y(kKnobTop + 20), 8);
+    WaitUntil([&] { return Number(kIdKoma) > 0; }, 15000, "the knob moved");
+    const Rect arrows = driver().rect(main_, kIdUpDown);
+    for (int step = 0; step < 40 && Number(kIdKoma) != target; ++step) {
+      const int now = Number(kIdKoma);
+      driver().clickAt(now > target ? arrows.left + 5 : arrows.right - 5, arrows.centerY());
+      WaitUntil([&] { return Number(kIdKoma) != now; }, 15000, "a step of the slider");
+    }
+    ASSERT_EQ(Number(kIdKoma), target);
+  }
+  // Split with the slider on `keep` (the new segment begins there, and the
+  // position shown moves one on), and the new segment deleted: the track
+  // holds positions 0 ... keep - 1.
+  void CutFrom(int keep, int total) {
+    SliderTo(keep, total);
+    Press(kIdKugiru);
+    WaitText(kIdKoma, std::to_string(keep + 1));
+    MenuKey("D");
+    WaitUntil([&] { return Upper(kIdUpDown) == keep - 1; }, 30000, "the track ending before " + std::to_string(keep));
+  }
+  // The box a quick path ends with.
+  void QuickDone() {
+    const MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
+    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/処理が終わりました。ファイルはデスクトップに出ます。");
+    driver().answer(box.hwnd, kIdOk);
+    driver().waitGone(box.hwnd);
+  }
   // The boxes at the end of a render, answered in turn until the render's
   // controls are gone; what they said, title and text.
   std::vector<std::string> RenderEnd() {
@@ -125,6 +177,61 @@ class EditorSaveTest : public EditorE2eTest {
     return said;
   }
 };
+
+// One packet hash per packet of the stream ("v" or "a").
+std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
+  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
+                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
+                               60000, false);
+  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
+  std::vector<std::string> out;
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// Frames 0 ... 297 of a 300-frame recording (a split cannot leave 0 ... 298:
+// the last position is no place to split): the first frame after the
+// segment is 298, not below 300 - 2, so nothing is cut and the file is
+// copied whole. Frames 0 ... 99: the first 100 packets, and the sound up to
+// where frame 100 begins, sample for sample. Saved twice, e.avi then e0.avi.
+TEST_F(EditorSaveTest, CutSaveKeepsTheFirstPacketsAndTheSoundToTheSample) {
+  TempFolder media;
+  const std::string rec = media.path() + "/cut.avi";
+  Ffmpeg("-f lavfi -i testsrc2=s=160x120:r=30:d=10 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*330*t):s=44100:d=10' "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + rec + "'");
+  const std::vector<std::string> packets = PacketHashes(rec, "v");
+  ASSERT_EQ(packets.size(), 300u);
+  const std::string sound = SoundBytes(rec, media.path());
+  ASSERT_EQ(sound.size(), 441000u * 2) << "ten seconds of sound in the source";
+  Start();
+  const std::string desktop = DesktopFolder();
+  const std::string all = desktop + "/cute.avi", first = desktop + "/cute0.avi";
+  fs::remove(all);
+  fs::remove(first);
+  Drop(rec, 300);
+
+  CutFrom(298, 300);
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(all));
+  EXPECT_EQ(PacketHashes(all, "v"), packets);
+  EXPECT_EQ(SoundBytes(all, media.path()), sound);
+
+  CutFrom(100, 298);
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(first));
+  EXPECT_EQ(PacketHashes(first, "v"), std::vector<std::string>(packets.begin(), packets.begin() + 100));
+  // Frame 100 begins at 100 / 30 s: sample 147000.
+  EXPECT_TRUE(SoundBytes(first, media.path()) == sound.substr(0, 147000 * 2));
+  for (const std::string& f : ListFolder(folder_->path())) EXPECT_EQ(f.find("cut.avi"), std::string::npos) << f;
+  Close();
+  fs::remove(all);
+  fs::remove(first);
+}
 
 TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
   const std::string product = E2eEnv::Get().productDir();
