@@ -1,4 +1,5 @@
-// The save command's roads: one recording cut at its end copies the
+// The save command's roads: a render that the speed slider slows and a
+// pause point stops once; one recording cut at its end copies the
 // remaining packets unchanged with the sound cut where the first dropped
 // frame begins (or, when only the last frame goes, the whole file).
 // And the render when the working volume fills up: the editor runs
@@ -23,6 +24,7 @@
 
 #include "editor_e2e.h"
 #include "media_probe.h"
+#include "screenshot.h"
 #include "wine_paths.h"
 
 using namespace vemtra_e2e;
@@ -33,7 +35,8 @@ namespace {
 constexpr int kRenderTimeoutMs = 300000;
 constexpr int kIdYes = 6, kIdOk = 1;
 constexpr int kMenuHozon = 1135;
-constexpr int kIdSairokuStop = 1045, kIdSpeed = 1016;
+constexpr int kIdSairokuStop = 1045, kIdSpeed = 1016, kIdSaikai = 1014, kIdTeishiKukanShitei = 1015,
+              kIdIchijiTeishi = 1020;
 constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
 constexpr long long kMiB = 1024 * 1024;
 
@@ -231,6 +234,59 @@ TEST_F(EditorSaveTest, CutSaveKeepsTheFirstPacketsAndTheSoundToTheSample) {
   Close();
   fs::remove(all);
   fs::remove(first);
+}
+
+// A red recording split in its middle with a pause point on the second
+// part (which makes the save render): at the slowest speed the title counts
+// the first five frames with stars; at full speed the render runs on until
+// the second part, pauses there by itself, and after "保存処理再開" ends with
+// every frame the same red picture, in step with its sound.
+TEST_F(EditorSaveTest, TheSpeedSliderAndAPausePointSteerTheRender) {
+  TempFolder media;
+  const std::string rec = media.path() + "/steer.avi";
+  RecordingMake(rec, "red", 60, 440);
+  Start();
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(12, 4, "vidc");
+  record.replace(16, 4, "ZMBV");
+  fs::create_directories(folder_->file("個人設定"));
+  WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
+  const std::string desktop = DesktopFolder(), result = desktop + "/steere.avi";
+  fs::remove(result);
+  Drop(rec, 60);
+  SliderTo(30, 60);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "31");
+  Press(kIdTeishiKukanShitei);
+  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
+            30000, "the pause point's hint");
+
+  Speed(0);
+  Save();
+  const std::string hint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+  WaitUntil([&] { return driver().text(main_).find(hint + "★★★★★") != std::string::npos; }, kRenderTimeoutMs,
+            "five frames counted at the slowest speed");
+  EXPECT_TRUE(driver().state(main_, kIdIchijiTeishi).visible);
+  Speed(100);
+  WaitUntil([&] { return driver().state(main_, kIdSaikai).visible; }, kRenderTimeoutMs, "the pause at the pause point");
+  EXPECT_FALSE(driver().state(main_, kIdIchijiTeishi).visible);
+  EXPECT_NE(driver().text(main_).find("モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。"),
+            std::string::npos);
+  driver().click(main_, kIdSaikai);
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(result));
+  const MediaFacts m = ProbeMedia(result, true);
+  EXPECT_EQ(m.first("video").read_frames, 60);
+  EXPECT_NEAR(m.first("audio").duration, m.first("video").duration, 1.0 / 30);
+  const std::vector<std::string> frames = FrameMd5s(result);
+  ASSERT_EQ(frames.size(), 60u);
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), frames[0]), 60);
+  const std::string png = media.path() + "/f.png";
+  Ffmpeg("-i '" + result + "' -frames:v 1 '" + png + "'");
+  EXPECT_TRUE(NearColour(PixelAt(png, 427, 240), 0xFF0000u)) << std::hex << PixelAt(png, 427, 240);
+  Close();
+  fs::remove(result);
 }
 
 TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
