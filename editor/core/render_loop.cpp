@@ -67,6 +67,15 @@ double WavePositionsPerSecond(int32_t w) {
   return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
 }
 
+// The sound file's write position; sound files pass 2 GB in long renders.
+bool SoundSeek(std::FILE* f, int64_t at) {
+#ifdef _WIN32
+  return _fseeki64(f, at, SEEK_SET) == 0;
+#else
+  return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+}
+
 void BusyWait(int32_t wait) {
   const int64_t n = (static_cast<int64_t>(wait) + 1) * (static_cast<int64_t>(wait) + 1);
   volatile int64_t sink = 0;
@@ -136,8 +145,8 @@ bool Render::SoundFlush() {
     return true;
   }
   const size_t n = static_cast<size_t>(o_);
-  if (std::fseek(wave_, static_cast<long>(kWaveHeaderBytes + waveBytes_), SEEK_SET) == 0 &&
-      host_.SoundWrite(wave_, glSairokuWaveP, n) == n) {
+  // After a write that failed, the file's end is not where the sound goes on.
+  if ((!soundHeld_ || SoundSeek(wave_, kWaveHeaderBytes + waveBytes_)) && host_.SoundWrite(wave_, glSairokuWaveP, n) == n) {
     waveBytes_ += o_;
     o_ = 0;
     soundHeld_ = false;
@@ -158,7 +167,7 @@ void Render::PairClose() {
   if (!SoundFlush() && wave_ != nullptr) {
     // Even the freed room is not enough: the file keeps the whole samples
     // that reached it.
-    std::fseek(wave_, static_cast<long>(kWaveHeaderBytes + waveBytes_), SEEK_SET);
+    SoundSeek(wave_, kWaveHeaderBytes + waveBytes_);
     waveBytes_ += static_cast<int64_t>(host_.SoundWrite(wave_, glSairokuWaveP, static_cast<size_t>(o_))) & ~int64_t{1};
     o_ = 0;
   }
@@ -391,7 +400,10 @@ SairokuResult Render::Run() {
     if (frameBytes > glSairokuWavePSize) break;
     if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
     // The buffer is full of sound the volume would not take: the pair ends.
-    if (o_ + frameBytes > glSairokuWavePSize && !PairChange()) break;
+    if (o_ + frameBytes > glSairokuWavePSize) {
+      if (!PairChange()) break;
+      keyCount = 0;
+    }
     const int64_t frameStart = o_;
     int32_t waveJump = 0;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);
