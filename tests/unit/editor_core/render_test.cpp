@@ -401,7 +401,7 @@ TEST_F(RenderTest, AnNtscRateResultLastsAsLongAsItsSound) {
   EXPECT_NEAR(double(r.video.dwRate) / r.video.dwScale, 29.97, 0.02);
 }
 
-TEST_F(RenderTest, AFullSoundBufferOrAFailedWriteKeepsSoundAndVideoInStep) {
+TEST_F(RenderTest, AFullSoundBufferKeepsSoundAndVideoInStep) {
   Clip c = WriteClip(File("f.avi"), 90, 1, 30, 8, 32, 24);
   Load(c);
   // A buffer of half a second: the sound goes to the pair's file whenever
