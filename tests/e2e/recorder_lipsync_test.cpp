@@ -1,11 +1,15 @@
 // Lip sync under Wine: VemtraFlashBeep.exe (tests/scene) flashes its window
 // white at every beep it plays into the sink, about every 3 s. The recorder
 // records that window with its sound for 60 s, then for three files split
-// twice by the menu; in every delivered AVI each flash is paired with its
-// beep, from the first flash on. The stimulus has a delay of its own
-// between flash and beep (its sound path); it measures that per flash from
-// its own recording of the sink, and the file's offsets must equal those
-// within one frame.
+// twice by the menu. The recorder's debug trace gives, for every picture it
+// accepted, the grab's time and its stamp (where in the file's sound that
+// moment lies); the stimulus gives, on the same clock, when each flash was
+// on screen and when its beep reached the sink. For every flash from the
+// first on, the stamp of the first grab that shows it must lie within one
+// frame of that moment in the file's sound (the beep's place in the file
+// less the time from the grab to the beep in the sink), and the file's
+// first white frame between half a frame before and one frame after that
+// stamp.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,7 +31,13 @@ constexpr double kFrameMs = 1000.0 / 30.0;
 // A flash whose own delay (flash to beep in the sink) differs this much from
 // the stimulus's usual one was disturbed (a busy machine held up its
 // drawing or its sound): it measures nothing about the recorder.
-constexpr double kStimulusSpreadMs = 15.0;
+constexpr double kStimulusSpreadMs = 20.0;
+// When the sound device's delivered count falls more than a frame behind
+// the recorder's clock, a busy machine held the device up, and it may have
+// lost sound then; the clock follows a loss within a few tenths of a
+// second. A flash this soon after is not judged, unless it lies in the
+// file's first second (a clock off at a file's start must fail).
+constexpr double kAfterLossMs = 600.0;
 // The stimulus window's place (tests/scene/flash_beep_main.cpp).
 constexpr int kX = 100, kY = 100, kW = 480, kH = 300;
 
@@ -40,10 +50,24 @@ std::string CompRecord(const std::string& code) {
   return record;
 }
 
-// One flash of the stimulus: its time and its beep's, in the program's own
-// clock (ms), as it measured them.
+// One flash of the stimulus: its time and its beep's, in ms from the
+// program's start, as it measured them.
 struct Stimulus {
   double flashMs, beepMs;
+};
+struct StimulusReport {
+  uint32_t startMs = 0;  // the program's start on timeGetTime's clock
+  std::vector<Stimulus> flashes;
+};
+
+// One picture the recorder accepted ("●Grab" of its trace): the file, the
+// grab's time, its stamp and the sound delivered by then (ms of the file's
+// sound), how much the picture changed.
+struct GrabTrace {
+  int file;
+  uint32_t ms;
+  double stampMs, deliveredMs;
+  long change;
 };
 
 // A flash in a delivered file: the first frame that shows it and the first
@@ -71,16 +95,23 @@ class FlashBeep {
     int status = 0;
     if (!process_->wait(10000, status)) process_->kill();
   }
-  std::vector<Stimulus> Report() {
+  StimulusReport Report() {
     process_->write("report\n");
-    std::vector<Stimulus> all;
+    StimulusReport all;
     for (std::string line = Line(30000); line != "end"; line = Line(30000)) {
       std::istringstream ss(line);
       std::string word;
-      int k = 0;
-      Stimulus s{};
-      ss >> word >> k >> s.flashMs >> s.beepMs;
-      if (word == "flash") all.push_back(s);  // beepMs < 0: its beep was not found
+      ss >> word;
+      if (word == "start") {
+        unsigned long ms = 0;
+        ss >> ms;
+        all.startMs = static_cast<uint32_t>(ms);
+      } else if (word == "flash") {
+        int k = 0;
+        Stimulus s{};
+        ss >> k >> s.flashMs >> s.beepMs;
+        all.flashes.push_back(s);  // beepMs < 0: its beep was not found
+      }
     }
     return all;
   }
@@ -158,6 +189,57 @@ std::vector<FileFlash> FileFlashes(const std::string& path) {
   return pairs;
 }
 
+// The "●Grab" lines of the recorder's trace taken so far, of its files 1
+// and later (file 0 is the standby, never delivered).
+std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
+  std::vector<GrabTrace> grabs;
+  const std::string label = "●Grab=";
+  for (const std::string& field : driver.call({"trace_take", std::to_string(pid)})) {
+    const size_t at = field.find(label);
+    if (at == std::string::npos) continue;
+    long v[5] = {};
+    if (std::sscanf(field.c_str() + at + label.size(), "%ld, %ld, %ld, %ld, %ld", &v[0], &v[1], &v[2], &v[3],
+                    &v[4]) != 5) {
+      continue;
+    }
+    if (v[0] < 1) continue;
+    grabs.push_back({static_cast<int>(v[0]), static_cast<uint32_t>(v[1]),
+                     static_cast<uint32_t>(v[2]) / bytesPerMs, static_cast<uint32_t>(v[3]) / bytesPerMs, v[4]});
+  }
+  return grabs;
+}
+
+// The stimulus flash each of the file's flashes is, by their spacing (the
+// file starts at an unknown time of the stimulus's clock); empty when the
+// file holds more flashes than the stimulus made.
+std::vector<size_t> AlignFlashes(const std::vector<FileFlash>& file, const std::vector<Stimulus>& stim) {
+  std::vector<size_t> index;
+  if (file.empty() || file.size() > stim.size()) return index;
+  size_t bestK = 0;
+  double bestCost = 1e300;
+  for (size_t k = 0; k + file.size() <= stim.size(); ++k) {
+    const double shift = stim[k].flashMs - file[0].flashMs;
+    double cost = 0;
+    for (size_t i = 0; i < file.size(); ++i) cost += std::fabs(stim[k + i].flashMs - file[i].flashMs - shift);
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestK = k;
+    }
+  }
+  for (size_t i = 0; i < file.size(); ++i) index.push_back(bestK + i);
+  return index;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? std::nan("") : v[v.size() / 2];
+}
+
+// What the judging of all files counted.
+struct Tally {
+  size_t flashes = 0, judged = 0, disturbed = 0, afterLoss = 0;
+};
+
 class RecorderLipSyncTest : public RecorderE2eTest {
  protected:
   ProductFolder folder{"Vemtra"};
@@ -171,50 +253,91 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, kLongMs, "録画！ again");
   }
 
-  // Each flash of the file against the stimulus: the file's offset from
-  // flash to beep minus the stimulus's own, for the stimulus flashes the
-  // file's flashes line up with best (the file starts at an unknown time
-  // of the stimulus's clock).
-  // Offsets of the flashes whose stimulus was not disturbed (NaN for the
-  // others).
-  std::vector<double> Offsets(const std::string& name, const std::vector<FileFlash>& file,
-                              const std::vector<Stimulus>& stim, double usualOwnMs) {
-    std::vector<double> offsets;
-    if (file.size() > stim.size()) return offsets;
-    if (file.empty() || stim.empty()) return offsets;
-    size_t bestK = 0;
-    double bestCost = 1e300;
-    for (size_t k = 0; k + file.size() <= stim.size(); ++k) {
-      const double shift = stim[k].flashMs - file[0].flashMs;
-      double cost = 0;
-      for (size_t i = 0; i < file.size(); ++i) cost += std::fabs(stim[k + i].flashMs - file[i].flashMs - shift);
-      if (cost < bestCost) {
-        bestCost = cost;
-        bestK = k;
-      }
-    }
+  // Judges every flash of one delivered file against the trace of its
+  // pictures and the stimulus's own measurement.
+  void Judge(const std::string& name, const std::vector<GrabTrace>& grabs, const StimulusReport& stim,
+             double usualOwnMs, Tally* tally) {
+    SCOPED_TRACE(name);
+    const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
+    EXPECT_GE(file.size(), name == "minute.avi" ? 18u : 2u);
+    const std::vector<size_t> index = AlignFlashes(file, stim.flashes);
+    ASSERT_EQ(index.size(), file.size()) << "more flashes in the file than the stimulus made";
+    ASSERT_FALSE(grabs.empty()) << "no pictures of this file in the trace";
+    auto rel = [&](uint32_t ms) { return static_cast<double>(static_cast<int32_t>(ms - stim.startMs)); };
+    std::vector<double> errors, fileOffsets;
+    size_t afterLoss = 0;
     for (size_t i = 0; i < file.size(); ++i) {
-      const Stimulus& s = stim[bestK + i];
-      if (s.beepMs < 0) {
-        std::printf("%s flash %zu: the stimulus did not find its beep\n", name.c_str(), i + 1);
-        offsets.push_back(std::nan(""));
+      const Stimulus& s = stim.flashes[index[i]];
+      ++tally->flashes;
+      // The first grab that shows the flash: the first near the flash's
+      // time that changed about as much as the most changed there.
+      long most = 0;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= s.flashMs - 50 && rel(g.ms) <= s.flashMs + 150) most = std::max(most, g.change);
+      }
+      const GrabTrace* shown = nullptr;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= s.flashMs - 50 && rel(g.ms) <= s.flashMs + 150 && g.change * 2 >= most && most > 0) {
+          shown = &g;
+          break;
+        }
+      }
+      const double own = s.beepMs - s.flashMs;
+      const bool disturbed = s.beepMs < 0 || std::fabs(own - usualOwnMs) > kStimulusSpreadMs;
+      const double fileOffset = file[i].beepMs - file[i].flashMs;
+      if (!disturbed) fileOffsets.push_back(fileOffset - own);
+      if (shown == nullptr) {
+        ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: no grab shows it";
         continue;
       }
-      const double fileOffset = file[i].beepMs - file[i].flashMs;
-      const double ownOffset = s.beepMs - s.flashMs;
-      const bool disturbed = std::fabs(ownOffset - usualOwnMs) > kStimulusSpreadMs;
-      offsets.push_back(disturbed ? std::nan("") : fileOffset - ownOffset);
-      if (disturbed) std::printf("(disturbed stimulus) ");
-      std::printf("%s flash %zu at %.0f ms: beep %+.1f ms from the flash in the file, %+.1f ms in the sink: %+.1f ms"
-                  " (picture unchanged for %.0f ms before)\n",
-                  name.c_str(), i + 1, file[i].flashMs, fileOffset, ownOffset, fileOffset - ownOffset, file[i].stillMs);
+      // Where the grab's moment lies in the file's sound: the beep's place
+      // less the time from the grab to the beep in the sink.
+      const double moment = file[i].beepMs - (s.beepMs - rel(shown->ms));
+      const double error = shown->stampMs - moment;
+      const double white = file[i].flashMs - shown->stampMs;
+      // The device's count more than a frame behind the clock shortly
+      // before the grab: a loss the clock was still following.
+      double behind = 0;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= rel(shown->ms) - kAfterLossMs && rel(g.ms) <= rel(shown->ms)) {
+          behind = std::max(behind, g.stampMs - g.deliveredMs);
+        }
+      }
+      const bool lossBefore = behind > kFrameMs && shown->stampMs >= 1000.0;
+      std::printf("%s flash %zu: grab %+.0f ms after the flash, stamp %.1f ms, its moment %.1f ms: %+.1f ms; first "
+                  "white frame %+.1f ms from the stamp; beep %+.1f ms from the flash in the file, %+.1f ms in the "
+                  "sink%s%s\n",
+                  name.c_str(), i + 1, rel(shown->ms) - s.flashMs, shown->stampMs, moment, error, white, fileOffset,
+                  own, disturbed ? " (disturbed stimulus: not judged)" : "",
+                  !disturbed && lossBefore ? " (device behind the clock just before: not judged)" : "");
+      if (disturbed) {
+        ++tally->disturbed;
+        continue;
+      }
+      if (lossBefore) {
+        ++tally->afterLoss;
+        ++afterLoss;
+        continue;
+      }
+      ++tally->judged;
+      errors.push_back(error);
+      EXPECT_LE(std::fabs(error), kFrameMs) << "flash " << i + 1 << ": stamp off its moment in the sound";
+      EXPECT_GE(white, -kFrameMs / 2) << "flash " << i + 1 << ": shown before its stamp";
+      EXPECT_LE(white, kFrameMs) << "flash " << i + 1 << ": shown after its stamp";
     }
-    return offsets;
+    ASSERT_FALSE(errors.empty()) << "no flash of the file could be judged";
+    std::printf("%s: stamp error median %+.1f ms, from %+.1f to %+.1f ms over %zu flashes (%zu after a loss); "
+                "beep from flash in the file less in the sink: median %+.1f ms, from %+.1f to %+.1f ms\n",
+                name.c_str(), Median(errors), *std::min_element(errors.begin(), errors.end()),
+                *std::max_element(errors.begin(), errors.end()), errors.size(), afterLoss, Median(fileOffsets),
+                fileOffsets.empty() ? 0.0 : *std::min_element(fileOffsets.begin(), fileOffsets.end()),
+                fileOffsets.empty() ? 0.0 : *std::max_element(fileOffsets.begin(), fileOffsets.end()));
   }
 };
 
 TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSplits) {
   FlashBeep stimulus;
+  driver().call({"trace_start"});
   WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
   run = Start(folder);
   driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
@@ -225,13 +348,17 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   driver().answer(box.hwnd, kIdNo);
   driver().waitGone(hanni, 30000);
   WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+  // The recorder's sound: 44.1 kHz, 16 bits, stereo.
+  const double bytesPerMs = 44100 * 4 / 1000.0;
 
   // A minute in one file.
   driver().setText(run.main, kIdFileName, "minute");
+  driver().call({"trace_take", std::to_string(run.pid)});
   PressRecord(driver(), run.main, folder.path(), kLongMs);
   Pause(60000);
   driver().key("ESC");
   Finished();
+  const std::vector<GrabTrace> minute = TakeGrabs(driver(), run.pid, bytesPerMs);
 
   // Three files: the standby turned into file 1, then two splits.
   driver().setText(run.main, kIdFileName, "split");
@@ -245,53 +372,34 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   Pause(10000);
   driver().key("ESC");
   Finished();
+  const std::vector<GrabTrace> split = TakeGrabs(driver(), run.pid, bytesPerMs);
 
-  const std::vector<Stimulus> stim = stimulus.Report();
-  ASSERT_GE(stim.size(), 30u) << "the stimulus flashed about every 3 s";
+  const StimulusReport stim = stimulus.Report();
+  ASSERT_GE(stim.flashes.size(), 30u) << "the stimulus flashed about every 3 s";
   std::vector<double> own;
-  for (const Stimulus& s : stim) {
+  for (const Stimulus& s : stim.flashes) {
     if (s.beepMs >= 0) own.push_back(s.beepMs - s.flashMs);
   }
-  ASSERT_GE(own.size(), stim.size() * 2 / 3);
-  std::sort(own.begin(), own.end());
-  const double usualOwnMs = own[own.size() / 2];
+  ASSERT_GE(own.size(), stim.flashes.size() * 2 / 3);
+  const double usualOwnMs = Median(own);
   std::printf("the stimulus's own delay from flash to beep: %.1f ms (median of %zu)\n", usualOwnMs, own.size());
 
-  // Every flash within one frame of its beep, from the first on; a flash
-  // may show later by as long as the capture grabbed nothing new just
-  // before it. On a machine as busy as the test machine can be, the
-  // recorder's own grab may be held up too: one flash in ten may lie up to
-  // four frames off, which is still far from any fault of the sound clock
-  // (that put the first seconds of every file most of a second off).
-  size_t measured = 0, total = 0, beyondFrame = 0;
-  for (const char* name : {"minute.avi", "split.avi", "split0.avi", "split00.avi"}) {
-    SCOPED_TRACE(name);
-    const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
-    EXPECT_GE(file.size(), std::string(name) == "minute.avi" ? 18u : 2u);
-    const std::vector<double> offsets = Offsets(name, file, stim, usualOwnMs);
-    ASSERT_EQ(offsets.size(), file.size());
-    std::vector<double> valid;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      ++total;
-      if (std::isnan(offsets[i])) continue;
-      ++measured;
-      valid.push_back(offsets[i]);
-      const double low = -kFrameMs - file[i].stillMs;
-      if (offsets[i] > kFrameMs || offsets[i] < low) ++beyondFrame;
-      EXPECT_LE(offsets[i], 4 * kFrameMs) << "flash " << i + 1;
-      EXPECT_GE(offsets[i], low - 3 * kFrameMs) << "flash " << i + 1;
+  Tally tally;
+  auto ofFile = [](const std::vector<GrabTrace>& all, int file) {
+    std::vector<GrabTrace> some;
+    for (const GrabTrace& g : all) {
+      if (g.file == file) some.push_back(g);
     }
-    // No offset shared by the file's flashes (as a sound clock off at the
-    // start of a file would give).
-    ASSERT_FALSE(valid.empty());
-    std::sort(valid.begin(), valid.end());
-    const double median = valid[valid.size() / 2];
-    std::printf("%s: median offset %+.1f ms over %zu flashes, from %+.1f to %+.1f ms\n", name, median, valid.size(),
-                valid.front(), valid.back());
-    EXPECT_LE(std::fabs(median), kFrameMs);
-  }
-  EXPECT_GE(measured, total * 2 / 3) << "the stimulus was disturbed too often to measure";
-  EXPECT_LE(beyondFrame, measured / 10) << beyondFrame << " of " << measured << " flashes beyond one frame";
+    return some;
+  };
+  Judge("minute.avi", ofFile(minute, 1), stim, usualOwnMs, &tally);
+  Judge("split.avi", ofFile(split, 1), stim, usualOwnMs, &tally);
+  Judge("split0.avi", ofFile(split, 2), stim, usualOwnMs, &tally);
+  Judge("split00.avi", ofFile(split, 3), stim, usualOwnMs, &tally);
+  std::printf("%zu flashes: %zu judged, %zu with a disturbed stimulus, %zu just after the device fell behind\n",
+              tally.flashes, tally.judged, tally.disturbed, tally.afterLoss);
+  EXPECT_LE(tally.disturbed, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
+  EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "the device fell behind too often";
   Close(run);
 }
 
