@@ -129,9 +129,13 @@ void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes
     const WavePosPoint* recent = RecentTop(*c);
     if (recent != nullptr) {
         const double low = Residual(*c, *recent);
-        if (low + kWavePosBandMs * c->nominal < c->lead) {
+        const double band = kWavePosBandMs * c->nominal;
+        if (low + band < c->lead) {
+            // Down to the band's edge: deliveries lag a little and by
+            // varying amounts, and a line brought right down to the few
+            // that lagged most would stay behind the sound.
             const bool lost = low + kWavePosLossMs * c->nominal < c->lead;
-            c->lead = low;
+            c->lead = low + band;
             ++c->downs;
             if (lost) {
                 // The envelope before the loss stands higher: the rate is

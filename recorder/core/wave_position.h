@@ -22,8 +22,8 @@
 //   devices with large chunks; a pause in delivery therefore never pulls
 //   the line down) lies further below, the device lost sound (an overrun
 //   on a busy machine) or its sound started later than its start: the line
-//   comes down to that envelope at once. Stamps never go back, so the
-//   position holds while the sound catches up;
+//   comes down at once to 10 ms above that envelope. Stamps never go back,
+//   so the position holds while the sound catches up;
 // - the rate follows the device's own clock (which may differ from the
 //   tick's by a fraction of a per mille) from the slope of the envelope
 //   over at least twenty seconds; after a loss (the line came down more

@@ -66,9 +66,8 @@ TEST(WavePosition, StampsFollowTheSoundNotTheDeliveredCount)
         {{0.9995, 200, 120, 5, 0, 0, 0, 0}, 12.0, 0, -1},    // 0.05 % slow
         // Sound that starts 300 ms after the start: the line comes down once
         // three eighths of a second hold deliveries, and the stamps hold
-        // for those 300 ms. Down to the envelope: observed every 16 ms, the
-        // chunks of 40 ms are seen at best 12 ms after they were complete.
-        {{1.0, 800, 40, 5, 300, 0, 0, 0}, 13.0, 1500, 1},
+        // for those 300 ms.
+        {{1.0, 800, 40, 5, 300, 0, 0, 0}, 12.0, 1500, 1},
         // 250 ms lost: the line follows within a second (the old clock
         // stayed 250 ms ahead for seconds).
         {{1.0, 500, 10, 3, 0, 60000, 0, 0}, 12.0, 0, 1},
