@@ -12,6 +12,7 @@
 // stamp.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -209,24 +210,29 @@ std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
   return grabs;
 }
 
-// The stimulus flash each of the file's flashes is, by their spacing (the
-// file starts at an unknown time of the stimulus's clock); empty when the
-// file holds more flashes than the stimulus made.
-std::vector<size_t> AlignFlashes(const std::vector<FileFlash>& file, const std::vector<Stimulus>& stim) {
+// The stimulus flash each of the file's flashes is: the file's time is
+// turned into the stimulus's by the grab stamped nearest the flash's first
+// white frame; SIZE_MAX where no stimulus flash lies within a second.
+std::vector<size_t> AlignFlashes(const std::vector<FileFlash>& file, const std::vector<GrabTrace>& grabs,
+                                 const StimulusReport& stim) {
   std::vector<size_t> index;
-  if (file.empty() || file.size() > stim.size()) return index;
-  size_t bestK = 0;
-  double bestCost = 1e300;
-  for (size_t k = 0; k + file.size() <= stim.size(); ++k) {
-    const double shift = stim[k].flashMs - file[0].flashMs;
-    double cost = 0;
-    for (size_t i = 0; i < file.size(); ++i) cost += std::fabs(stim[k + i].flashMs - file[i].flashMs - shift);
-    if (cost < bestCost) {
-      bestCost = cost;
-      bestK = k;
+  for (const FileFlash& f : file) {
+    const GrabTrace* near = nullptr;
+    for (const GrabTrace& g : grabs) {
+      if (near == nullptr || std::fabs(g.stampMs - f.flashMs) < std::fabs(near->stampMs - f.flashMs)) near = &g;
     }
+    size_t best = SIZE_MAX;
+    if (near != nullptr) {
+      const double at = static_cast<int32_t>(near->ms - stim.startMs) + (f.flashMs - near->stampMs);
+      for (size_t k = 0; k < stim.flashes.size(); ++k) {
+        if (std::fabs(stim.flashes[k].flashMs - at) < 1000 &&
+            (best == SIZE_MAX || std::fabs(stim.flashes[k].flashMs - at) < std::fabs(stim.flashes[best].flashMs - at))) {
+          best = k;
+        }
+      }
+    }
+    index.push_back(best);
   }
-  for (size_t i = 0; i < file.size(); ++i) index.push_back(bestK + i);
   return index;
 }
 
@@ -260,15 +266,18 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     SCOPED_TRACE(name);
     const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
     EXPECT_GE(file.size(), name == "minute.avi" ? 18u : 2u);
-    const std::vector<size_t> index = AlignFlashes(file, stim.flashes);
-    ASSERT_EQ(index.size(), file.size()) << "more flashes in the file than the stimulus made";
     ASSERT_FALSE(grabs.empty()) << "no pictures of this file in the trace";
+    const std::vector<size_t> index = AlignFlashes(file, grabs, stim);
     auto rel = [&](uint32_t ms) { return static_cast<double>(static_cast<int32_t>(ms - stim.startMs)); };
     std::vector<double> errors, fileOffsets;
     size_t afterLoss = 0;
     for (size_t i = 0; i < file.size(); ++i) {
-      const Stimulus& s = stim.flashes[index[i]];
       ++tally->flashes;
+      if (index[i] == SIZE_MAX) {
+        ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: the stimulus made none then";
+        continue;
+      }
+      const Stimulus& s = stim.flashes[index[i]];
       // The first grab that shows the flash: the first near the flash's
       // time that changed about as much as the most changed there.
       long most = 0;
