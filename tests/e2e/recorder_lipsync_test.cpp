@@ -36,8 +36,9 @@ constexpr double kStimulusSpreadMs = 20.0;
 // When the sound device's delivered count falls more than a frame behind
 // the recorder's clock, a busy machine held the device up, and it may have
 // lost sound then; the clock follows a loss within a few tenths of a
-// second. A flash this soon after is not judged, unless it lies in the
-// file's first second (a clock off at a file's start must fail).
+// second. A flash off by more than a frame this soon after is left out,
+// unless it lies in the file's first second (a clock off at a file's start
+// must fail).
 constexpr double kAfterLossMs = 600.0;
 // The stimulus window's place (tests/scene/flash_beep_main.cpp).
 constexpr int kX = 100, kY = 100, kW = 480, kH = 300;
@@ -313,17 +314,18 @@ class RecorderLipSyncTest : public RecorderE2eTest {
         }
       }
       const bool lossBefore = behind > kFrameMs && shown->stampMs >= 1000.0;
+      const bool held = std::fabs(error) <= kFrameMs && white >= -kFrameMs / 2 && white <= kFrameMs;
       std::printf("%s flash %zu: grab %+.0f ms after the flash, stamp %.1f ms, its moment %.1f ms: %+.1f ms; first "
                   "white frame %+.1f ms from the stamp; beep %+.1f ms from the flash in the file, %+.1f ms in the "
-                  "sink%s%s\n",
+                  "sink; device up to %.0f ms behind the clock in the 0.6 s before%s%s\n",
                   name.c_str(), i + 1, rel(shown->ms) - s.flashMs, shown->stampMs, moment, error, white, fileOffset,
-                  own, disturbed ? " (disturbed stimulus: not judged)" : "",
-                  !disturbed && lossBefore ? " (device behind the clock just before: not judged)" : "");
+                  own, behind, disturbed ? " (disturbed stimulus: not judged)" : "",
+                  !disturbed && !held && lossBefore ? " (off just after a loss: left out)" : "");
       if (disturbed) {
         ++tally->disturbed;
         continue;
       }
-      if (lossBefore) {
+      if (!held && lossBefore) {
         ++tally->afterLoss;
         ++afterLoss;
         continue;
@@ -335,7 +337,7 @@ class RecorderLipSyncTest : public RecorderE2eTest {
       EXPECT_LE(white, kFrameMs) << "flash " << i + 1 << ": shown after its stamp";
     }
     ASSERT_FALSE(errors.empty()) << "no flash of the file could be judged";
-    std::printf("%s: stamp error median %+.1f ms, from %+.1f to %+.1f ms over %zu flashes (%zu after a loss); "
+    std::printf("%s: stamp error median %+.1f ms, from %+.1f to %+.1f ms over %zu flashes (%zu left out after a loss); "
                 "beep from flash in the file less in the sink: median %+.1f ms, from %+.1f to %+.1f ms\n",
                 name.c_str(), Median(errors), *std::min_element(errors.begin(), errors.end()),
                 *std::max_element(errors.begin(), errors.end()), errors.size(), afterLoss, Median(fileOffsets),
@@ -405,10 +407,10 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   Judge("split.avi", ofFile(split, 1), stim, usualOwnMs, &tally);
   Judge("split0.avi", ofFile(split, 2), stim, usualOwnMs, &tally);
   Judge("split00.avi", ofFile(split, 3), stim, usualOwnMs, &tally);
-  std::printf("%zu flashes: %zu judged, %zu with a disturbed stimulus, %zu just after the device fell behind\n",
+  std::printf("%zu flashes: %zu judged, %zu with a disturbed stimulus, %zu off just after a loss\n",
               tally.flashes, tally.judged, tally.disturbed, tally.afterLoss);
   EXPECT_LE(tally.disturbed, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
-  EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "the device fell behind too often";
+  EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "too many flashes off after a loss of sound";
   Close(run);
 }
 
