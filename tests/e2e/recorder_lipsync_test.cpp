@@ -30,9 +30,12 @@ namespace {
 constexpr int kLongMs = 120000;
 constexpr double kFrameMs = 1000.0 / 30.0;
 // A flash whose own delay (flash to beep in the sink) differs this much from
-// the stimulus's usual one was disturbed (a busy machine held up its
-// drawing or its sound): it measures nothing about the recorder.
+// the stimulus's usual one then (the median of the flashes around it: on a
+// busy machine its sound's latency changes in steps) was disturbed (its
+// drawing or its sound was held up): it measures nothing about the
+// recorder.
 constexpr double kStimulusSpreadMs = 20.0;
+constexpr size_t kStimulusAround = 3;
 // When the sound device's delivered count falls more than a frame behind
 // the recorder's clock, a busy machine held the device up, and it may have
 // lost sound then; the clock follows a loss within a few tenths of a
@@ -263,7 +266,7 @@ class RecorderLipSyncTest : public RecorderE2eTest {
   // Judges every flash of one delivered file against the trace of its
   // pictures and the stimulus's own measurement.
   void Judge(const std::string& name, const std::vector<GrabTrace>& grabs, const StimulusReport& stim,
-             double usualOwnMs, Tally* tally) {
+             const std::vector<double>& usualOwnMs, Tally* tally) {
     SCOPED_TRACE(name);
     const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
     EXPECT_GE(file.size(), name == "minute.avi" ? 18u : 2u);
@@ -293,7 +296,7 @@ class RecorderLipSyncTest : public RecorderE2eTest {
         }
       }
       const double own = s.beepMs - s.flashMs;
-      const bool disturbed = s.beepMs < 0 || std::fabs(own - usualOwnMs) > kStimulusSpreadMs;
+      const bool disturbed = s.beepMs < 0 || std::fabs(own - usualOwnMs[index[i]]) > kStimulusSpreadMs;
       const double fileOffset = file[i].beepMs - file[i].flashMs;
       if (!disturbed) fileOffsets.push_back(fileOffset - own);
       if (shown == nullptr) {
@@ -317,9 +320,9 @@ class RecorderLipSyncTest : public RecorderE2eTest {
       const bool held = std::fabs(error) <= kFrameMs && white >= -kFrameMs / 2 && white <= kFrameMs;
       std::printf("%s flash %zu: grab %+.0f ms after the flash, stamp %.1f ms, its moment %.1f ms: %+.1f ms; first "
                   "white frame %+.1f ms from the stamp; beep %+.1f ms from the flash in the file, %+.1f ms in the "
-                  "sink; device up to %.0f ms behind the clock in the 0.6 s before%s%s\n",
+                  "sink (usually %+.1f then); device up to %.0f ms behind the clock in the 0.6 s before%s%s\n",
                   name.c_str(), i + 1, rel(shown->ms) - s.flashMs, shown->stampMs, moment, error, white, fileOffset,
-                  own, behind, disturbed ? " (disturbed stimulus: not judged)" : "",
+                  own, usualOwnMs[index[i]], behind, disturbed ? " (disturbed stimulus: not judged)" : "",
                   !disturbed && !held && lossBefore ? " (off just after a loss: left out)" : "");
       if (disturbed) {
         ++tally->disturbed;
@@ -392,8 +395,19 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
     if (s.beepMs >= 0) own.push_back(s.beepMs - s.flashMs);
   }
   ASSERT_GE(own.size(), stim.flashes.size() * 2 / 3);
-  const double usualOwnMs = Median(own);
-  std::printf("the stimulus's own delay from flash to beep: %.1f ms (median of %zu)\n", usualOwnMs, own.size());
+  // The usual delay of each flash: the median of the flashes around it.
+  std::vector<double> usualOwnMs;
+  for (size_t k = 0; k < stim.flashes.size(); ++k) {
+    std::vector<double> around;
+    for (size_t j = k >= kStimulusAround ? k - kStimulusAround : 0;
+         j <= k + kStimulusAround && j < stim.flashes.size(); ++j) {
+      if (stim.flashes[j].beepMs >= 0) around.push_back(stim.flashes[j].beepMs - stim.flashes[j].flashMs);
+    }
+    usualOwnMs.push_back(Median(around));
+  }
+  std::printf("the stimulus's own delay from flash to beep: median %.1f ms of %zu, from %.1f to %.1f ms\n",
+              Median(own), own.size(), *std::min_element(own.begin(), own.end()),
+              *std::max_element(own.begin(), own.end()));
 
   Tally tally;
   auto ofFile = [](const std::vector<GrabTrace>& all, int file) {
