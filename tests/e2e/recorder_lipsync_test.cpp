@@ -149,7 +149,9 @@ std::vector<FileFlash> FileFlashes(const std::string& path) {
   const size_t frameBytes = 64 * 36;
   auto frame = [&](size_t f) { return gray.substr(f * frameBytes, frameBytes); };
   std::vector<std::pair<double, double>> flashes;  // time, time unchanged before
-  bool bright = false;
+  // A file that starts white started during a flash: its onset is not in
+  // the file.
+  bool bright = true;
   for (size_t f = 0; (f + 1) * frameBytes <= gray.size(); ++f) {
     double sum = 0;
     for (size_t i = 0; i < frameBytes; ++i) sum += static_cast<uint8_t>(gray[f * frameBytes + i]);
