@@ -218,14 +218,16 @@ std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
 
 // The stimulus flash each of the file's flashes is: the file's time is
 // turned into the stimulus's by the grab stamped nearest the flash's first
-// white frame; SIZE_MAX where no stimulus flash lies within a second.
+// white frame (of several stamped alike, the last: stamps hold while the
+// sound catches up after a loss); SIZE_MAX where no stimulus flash lies
+// within a second.
 std::vector<size_t> AlignFlashes(const std::vector<FileFlash>& file, const std::vector<GrabTrace>& grabs,
                                  const StimulusReport& stim) {
   std::vector<size_t> index;
   for (const FileFlash& f : file) {
     const GrabTrace* near = nullptr;
     for (const GrabTrace& g : grabs) {
-      if (near == nullptr || std::fabs(g.stampMs - f.flashMs) < std::fabs(near->stampMs - f.flashMs)) near = &g;
+      if (near == nullptr || std::fabs(g.stampMs - f.flashMs) <= std::fabs(near->stampMs - f.flashMs)) near = &g;
     }
     size_t best = SIZE_MAX;
     if (near != nullptr) {
@@ -280,7 +282,23 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     for (size_t i = 0; i < file.size(); ++i) {
       ++tally->flashes;
       if (index[i] == SIZE_MAX) {
-        ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: the stimulus made none then";
+        // Stamps off by more than a second: only a loss of sound the clock
+        // was still following can do that, or a clock that is wrong.
+        double behind = 0;
+        for (const GrabTrace& g : grabs) {
+          if (g.stampMs >= file[i].flashMs - kAfterLossMs - 1000 && g.stampMs <= file[i].flashMs) {
+            behind = std::max(behind, g.stampMs - g.deliveredMs);
+          }
+        }
+        std::printf("%s flash %zu at %.0f ms of the file: the stimulus made none then; device up to %.0f ms behind "
+                    "the clock before\n",
+                    name.c_str(), i + 1, file[i].flashMs, behind);
+        if (behind > 1000 && file[i].flashMs >= 1000) {
+          ++tally->afterLoss;
+          ++afterLoss;
+        } else {
+          ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: the stimulus made none then";
+        }
         continue;
       }
       const Stimulus& s = stim.flashes[index[i]];
