@@ -32,8 +32,9 @@ constexpr double kFrameMs = 1000.0 / 30.0;
 // A flash whose own delay (flash to beep in the sink) differs this much from
 // the stimulus's usual one then (the median of the flashes around it: on a
 // busy machine its sound's latency changes in steps) was disturbed (its
-// drawing or its sound was held up): it measures nothing about the
-// recorder.
+// drawing or its sound was held up), and its own measurement of when the
+// beep reached the sink may be off too: such a flash is still judged, but
+// when it is off by more than a frame it is left out (at most one in five).
 constexpr double kStimulusSpreadMs = 20.0;
 constexpr size_t kStimulusAround = 3;
 // When the sound device's delivered count falls more than a frame behind
@@ -251,7 +252,7 @@ double Median(std::vector<double> v) {
 
 // What the judging of all files counted.
 struct Tally {
-  size_t flashes = 0, judged = 0, disturbed = 0, afterLoss = 0;
+  size_t flashes = 0, judged = 0, disturbed = 0, disturbedOff = 0, afterLoss = 0;
 };
 
 class RecorderLipSyncTest : public RecorderE2eTest {
@@ -342,17 +343,19 @@ class RecorderLipSyncTest : public RecorderE2eTest {
                   "white frame %+.1f ms from the stamp; beep %+.1f ms from the flash in the file, %+.1f ms in the "
                   "sink (usually %+.1f then); device up to %.0f ms behind the clock in the 0.6 s before%s%s\n",
                   name.c_str(), i + 1, rel(shown->ms) - s.flashMs, shown->stampMs, moment, error, white, fileOffset,
-                  own, usualOwnMs[index[i]], behind, disturbed ? " (disturbed stimulus: not judged)" : "",
-                  !disturbed && !held && lossBefore ? " (off just after a loss: left out)" : "");
-      if (disturbed) {
-        ++tally->disturbed;
-        continue;
-      }
+                  own, usualOwnMs[index[i]], behind, disturbed ? " (disturbed stimulus)" : "",
+                  held ? "" : lossBefore ? " (off just after a loss: left out)"
+                                         : disturbed ? " (off with a disturbed stimulus: left out)" : "");
       if (!held && lossBefore) {
         ++tally->afterLoss;
         ++afterLoss;
         continue;
       }
+      if (!held && disturbed) {
+        ++tally->disturbedOff;
+        continue;
+      }
+      tally->disturbed += disturbed;
       ++tally->judged;
       errors.push_back(error);
       EXPECT_LE(std::fabs(error), kFrameMs) << "flash " << i + 1 << ": stamp off its moment in the sound";
@@ -459,9 +462,10 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   Judge("split.avi", ofFile(split, 1), stim, usualOwnMs, &tally);
   Judge("split0.avi", ofFile(split, 2), stim, usualOwnMs, &tally);
   Judge("split00.avi", ofFile(split, 3), stim, usualOwnMs, &tally);
-  std::printf("%zu flashes: %zu judged, %zu with a disturbed stimulus, %zu off just after a loss\n",
-              tally.flashes, tally.judged, tally.disturbed, tally.afterLoss);
-  EXPECT_LE(tally.disturbed, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
+  std::printf("%zu flashes: %zu judged (%zu of them with a disturbed stimulus), left out: %zu off with a disturbed "
+              "stimulus, %zu off just after a loss\n",
+              tally.flashes, tally.judged, tally.disturbed, tally.disturbedOff, tally.afterLoss);
+  EXPECT_LE(tally.disturbedOff, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
   EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "too many flashes off after a loss of sound";
   Close(run);
 }
