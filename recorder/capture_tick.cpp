@@ -172,6 +172,11 @@ void Accept(int file, uint32_t tickTime, uint32_t grabMs)
     const int cap = glCapSlot, prev = glPrevSlot;
     glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);
+    // Every accepted picture: the file, the grab's tick time, its stamp
+    // and what the device had delivered then (both in bytes of the file's
+    // sound), how much the picture changed.
+    DebugTrace("●Grab", file, static_cast<long>(grabMs), static_cast<long>(glSlotWaveBytes[cap]),
+               static_cast<long>(glFileWaveBytes[file] + WaveRunBytes(grabMs)), glSlotChange[cap]);
 
     FSFMBitmapDC& surface = glGamenSUglBufDC[1];
     FSFMBitmapDC& preview = glGamenSUglBufDC[0];

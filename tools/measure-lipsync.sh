@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Records a flash-and-beep stimulus under Wine and checks that every flash
 # stays with its beep in the delivered files (a minute's recording and one
-# split twice). Run it on a quiet machine: a busy one delays the sound
-# device's deliveries and the measurement with them.
+# split twice), printing every flash's figures: the stamp's error against
+# the moment in the sound, where the first white frame lies, the offset
+# from flash to beep in the file and in the sink, and which flashes were
+# not judged and why. The same test runs with every e2e run; this runs it
+# alone and shows its output, with the machine's load before and after.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/setup.sh
 tools/build.sh win
 tools/build.sh test
-ctest --test-dir build/test -L lipsync --output-on-failure
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+status=0
+ctest --test-dir build/test -L lipsync -V || status=1
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status

@@ -24,25 +24,47 @@ void BucketsAdvance(WavePosClock* c, int32_t ms)
     c->bucketNo = no;
 }
 
-// The envelope point: the one of the last `buckets` buckets highest above
-// the rate line; null when nothing was delivered in that time.
-const WavePosPoint* EnvelopeTop(const WavePosClock& c, int32_t buckets)
+// The envelope point: the one of the whole window highest above the rate
+// line; null when nothing was delivered in that time.
+const WavePosPoint* EnvelopeTop(const WavePosClock& c)
 {
     const WavePosPoint* top = nullptr;
     for (const WavePosPoint& p : c.bucket) {
-        if (p.used && p.ms / kWavePosBucketMs > c.bucketNo - buckets &&
-            (top == nullptr || Residual(c, p) > Residual(c, *top))) {
+        if (p.used && (top == nullptr || Residual(c, p) > Residual(c, *top))) {
             top = &p;
         }
     }
     return top;
 }
 
+// The recent envelope point: the highest of the newest buckets, at least
+// `kWavePosDownBuckets` of them and as many more as it takes until
+// `kWavePosDownHeld` hold deliveries; null when the window holds fewer.
+const WavePosPoint* RecentTop(const WavePosClock& c)
+{
+    const WavePosPoint* top = nullptr;
+    int32_t held = 0;
+    for (int32_t k = 0; k < kWavePosBuckets && c.bucketNo - k >= 0; ++k) {
+        const WavePosPoint& p = c.bucket[(c.bucketNo - k) % kWavePosBuckets];
+        if (p.used) {
+            ++held;
+            if (top == nullptr || Residual(c, p) > Residual(c, *top)) {
+                top = &p;
+            }
+        }
+        if (held >= kWavePosDownHeld && k + 1 >= kWavePosDownBuckets) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
 void RateFollow(WavePosClock* c, const WavePosPoint& top, int32_t now)
 {
     if (!c->ref.used) {
-        // Delivery has run for a whole window: the envelope is steady.
-        if (now - c->firstMs >= kWavePosBuckets * kWavePosBucketMs) {
+        // Delivery has run for a whole window since the start or the last
+        // loss: the envelope is steady.
+        if (now - c->refFromMs >= kWavePosBuckets * kWavePosBucketMs) {
             c->ref = top;
         }
         return;
@@ -77,13 +99,12 @@ void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes
     if (now < c->lastMs) {
         now = c->lastMs;  // an observation from before the last one: no time went by
     }
-    const int32_t dt = now - c->lastMs;
     c->lastMs = now;
     BucketsAdvance(c, now);
     if (deliveredBytes > c->lastBytes) {
         if (!c->delivering) {
             c->delivering = 1;
-            c->firstMs = now;
+            c->refFromMs = now;
         }
         WavePosPoint& slot = c->bucket[(now / kWavePosBucketMs) % kWavePosBuckets];
         const WavePosPoint p{now, deliveredBytes, 1};
@@ -97,20 +118,33 @@ void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes
             c->lead = Residual(*c, p);
         }
     }
-    const WavePosPoint* top = EnvelopeTop(*c, kWavePosBuckets);
+    const WavePosPoint* top = EnvelopeTop(*c);
     if (top == nullptr) {
         return;  // nothing new for eight seconds: the line runs on as it is
     }
-    const double band = kWavePosBandMs * c->nominal;
-    if (now - c->firstMs >= kWavePosSteadyMs) {
-        // Down by the recent envelope alone: a device that lost sound (an
-        // overrun on a busy machine) delivers less from then on, and the
-        // line must follow within seconds.
-        const WavePosPoint* recent = EnvelopeTop(*c, kWavePosDownBuckets);
-        const double low = recent != nullptr ? Residual(*c, *recent) : Residual(*c, *top);
+    // Down by the recent envelope alone: a device that lost sound delivers
+    // less from then on, and the stamps must follow within a few tenths of
+    // a second. A pause in delivery leaves the window stretched back to
+    // deliveries from before it, so late sound does not count as lost.
+    const WavePosPoint* recent = RecentTop(*c);
+    if (recent != nullptr) {
+        const double low = Residual(*c, *recent);
+        const double band = kWavePosBandMs * c->nominal;
         if (low + band < c->lead) {
-            const double down = c->lead - kWavePosSlew * c->rate * dt;
-            c->lead = down > low + band ? down : low + band;
+            // Down to the band's edge: deliveries lag a little and by
+            // varying amounts, and a line brought right down to the few
+            // that lagged most would stay behind the sound.
+            const bool lost = low + kWavePosLossMs * c->nominal < c->lead;
+            c->lead = low + band;
+            ++c->downs;
+            if (lost) {
+                // The envelope before the loss stands higher: the rate is
+                // measured afresh from after it. (A device slower than the
+                // tick only drifts below the line by a few ms at a time.)
+                c->ref.used = 0;
+                c->refFromMs = now;
+                return;
+            }
         }
     }
     RateFollow(c, *top, now);

@@ -12,30 +12,33 @@
 // - until something is delivered, position 0 is the moment the run started
 //   and the bytes grow at the nominal rate;
 // - afterwards the line follows the upper envelope of the (time, delivered
-//   bytes) pairs of the last eight seconds, the points just after a chunk
-//   arrived, which lag the sound least. A delivery above the line lifts it
-//   at once (sound cannot be behind what was delivered). Deliveries always
-//   lag a little, so an envelope up to 10 ms below the line leaves it where
-//   it is; when the envelope of the last two seconds lies further below (a
-//   device whose sound starts later than its start, runs slow, or lost
-//   sound to an overrun) the line comes down gradually to 10 ms above it,
-//   the position advancing at no less than half the rate, so stamps never
-//   go back. The first chunks after the start latency carry old sound: the
-//   line is only brought down once deliveries have run for a second;
+//   bytes) pairs, kept per eighth of a second over the last eight seconds:
+//   the points just after a chunk arrived, which lag the sound least. A
+//   delivery above the line lifts it at once (sound cannot be behind what
+//   was delivered);
+// - deliveries always lag a little, so an envelope up to 10 ms below the
+//   line leaves it where it is. When the envelope of the last quarter
+//   second or so (stretched back until three eighths hold deliveries, for
+//   devices with large chunks; a pause in delivery therefore never pulls
+//   the line down) lies further below, the device lost sound (an overrun
+//   on a busy machine) or its sound started later than its start: the line
+//   comes down at once to 10 ms above that envelope. Stamps never go back,
+//   so the position holds while the sound catches up;
 // - the rate follows the device's own clock (which may differ from the
 //   tick's by a fraction of a per mille) from the slope of the envelope
-//   over at least twenty seconds.
+//   over at least twenty seconds; after a loss (the line came down more
+//   than 30 ms at once) it is measured afresh from after it.
 #pragma once
 
 #include <cstdint>
 
-constexpr int32_t kWavePosBucketMs = 500;     // envelope kept per half second ...
-constexpr int32_t kWavePosBuckets = 16;       // ... over the last eight seconds
+constexpr int32_t kWavePosBucketMs = 125;     // envelope kept per eighth of a second ...
+constexpr int32_t kWavePosBuckets = 64;       // ... over the last eight seconds
 constexpr int32_t kWavePosRateSpanMs = 20000; // the rate from at least 20 s of envelope
-constexpr double kWavePosSlew = 0.5;          // coming down at most half the rate
-constexpr int32_t kWavePosDownBuckets = 4;    // the line comes down by the last two seconds
+constexpr int32_t kWavePosDownBuckets = 3;    // the line comes down by the last three eighths ...
+constexpr int32_t kWavePosDownHeld = 3;       // ... stretched back until this many hold deliveries
 constexpr double kWavePosBandMs = 10.0;       // deliveries lagging this much leave the line alone
-constexpr int32_t kWavePosSteadyMs = 1000;    // deliveries run this long before the line comes down
+constexpr double kWavePosLossMs = 30.0;       // coming down this far, the device lost sound
 constexpr double kWavePosRateLimit = 0.01;    // the rate within 1 % of the nominal one
 
 struct WavePosPoint {
@@ -53,11 +56,12 @@ struct WavePosClock {
     int32_t lastMs;       // last observation
     uint32_t lastBytes;
     uint8_t delivering;   // something was delivered in this run
-    int32_t firstMs;      // when the first delivery was seen
     int32_t bucketNo;     // number of the newest envelope bucket
     WavePosPoint bucket[kWavePosBuckets];
     WavePosPoint ref;     // an envelope point early in the run, for the rate
+    int32_t refFromMs;    // the rate's reference is taken from a window after this
     uint32_t lastStamp;   // stamps never go back
+    int32_t downs;        // how often the line came down (sound lost)
 };
 
 // A run of `bytesPerMs` × 1000 bytes per second in sample frames of

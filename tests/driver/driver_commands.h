@@ -39,6 +39,7 @@ void AddWindowCommands(std::map<std::string, Command>& table);
 void AddInputCommands(std::map<std::string, Command>& table);
 void AddProcessCommands(std::map<std::string, Command>& table);
 void AddSoundCommands(std::map<std::string, Command>& table);
+void AddTraceCommands(std::map<std::string, Command>& table);
 
 // Ends every process started by "start" that still runs and closes the
 // files held by "hold"; called when the tests quit or disappear.

@@ -107,6 +107,7 @@ int main() {
   AddInputCommands(table);
   AddProcessCommands(table);
   AddSoundCommands(table);
+  AddTraceCommands(table);
   table["ping"] = [](const Fields&) { return Fields{"pong"}; };
 
   std::string line;

@@ -1,13 +1,18 @@
 // Lip sync under Wine: VemtraFlashBeep.exe (tests/scene) flashes its window
 // white at every beep it plays into the sink, about every 3 s. The recorder
 // records that window with its sound for 60 s, then for three files split
-// twice by the menu; in every delivered AVI each flash is paired with its
-// beep, from the first flash on. The stimulus has a delay of its own
-// between flash and beep (its sound path); it measures that per flash from
-// its own recording of the sink, and the file's offsets must equal those
-// within one frame.
+// twice by the menu. The recorder's debug trace gives, for every picture it
+// accepted, the grab's time and its stamp (where in the file's sound that
+// moment lies); the stimulus gives, on the same clock, when each flash was
+// on screen and when its beep reached the sink. For every flash from the
+// first on, the stamp of the first grab that shows it must lie within one
+// frame of that moment in the file's sound (the beep's place in the file
+// less the time from the grab to the beep in the sink), and the file's
+// first white frame between half a frame before and one frame after that
+// stamp.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,9 +30,20 @@ namespace {
 constexpr int kLongMs = 120000;
 constexpr double kFrameMs = 1000.0 / 30.0;
 // A flash whose own delay (flash to beep in the sink) differs this much from
-// the stimulus's usual one was disturbed (a busy machine held up its
-// drawing or its sound): it measures nothing about the recorder.
-constexpr double kStimulusSpreadMs = 15.0;
+// the stimulus's usual one then (the median of the flashes around it: on a
+// busy machine its sound's latency changes in steps) was disturbed (its
+// drawing or its sound was held up), and its own measurement of when the
+// beep reached the sink may be off too: such a flash is still judged, but
+// when it is off by more than a frame it is left out (at most one in five).
+constexpr double kStimulusSpreadMs = 20.0;
+constexpr size_t kStimulusAround = 3;
+// When the sound device's delivered count falls more than a frame behind
+// the recorder's clock, a busy machine held the device up, and it may have
+// lost sound then; the clock follows a loss within a few tenths of a
+// second. A flash off by more than a frame this soon after is left out,
+// unless it lies in the file's first second (a clock off at a file's start
+// must fail).
+constexpr double kAfterLossMs = 600.0;
 // The stimulus window's place (tests/scene/flash_beep_main.cpp).
 constexpr int kX = 100, kY = 100, kW = 480, kH = 300;
 
@@ -40,10 +56,24 @@ std::string CompRecord(const std::string& code) {
   return record;
 }
 
-// One flash of the stimulus: its time and its beep's, in the program's own
-// clock (ms), as it measured them.
+// One flash of the stimulus: its time and its beep's, in ms from the
+// program's start, as it measured them.
 struct Stimulus {
   double flashMs, beepMs;
+};
+struct StimulusReport {
+  uint32_t startMs = 0;  // the program's start on timeGetTime's clock
+  std::vector<Stimulus> flashes;
+};
+
+// One picture the recorder accepted ("●Grab" of its trace): the file, the
+// grab's time, its stamp and the sound delivered by then (ms of the file's
+// sound), how much the picture changed.
+struct GrabTrace {
+  int file;
+  uint32_t ms;
+  double stampMs, deliveredMs;
+  long change;
 };
 
 // A flash in a delivered file: the first frame that shows it and the first
@@ -71,16 +101,23 @@ class FlashBeep {
     int status = 0;
     if (!process_->wait(10000, status)) process_->kill();
   }
-  std::vector<Stimulus> Report() {
+  StimulusReport Report() {
     process_->write("report\n");
-    std::vector<Stimulus> all;
+    StimulusReport all;
     for (std::string line = Line(30000); line != "end"; line = Line(30000)) {
       std::istringstream ss(line);
       std::string word;
-      int k = 0;
-      Stimulus s{};
-      ss >> word >> k >> s.flashMs >> s.beepMs;
-      if (word == "flash") all.push_back(s);  // beepMs < 0: its beep was not found
+      ss >> word;
+      if (word == "start") {
+        unsigned long ms = 0;
+        ss >> ms;
+        all.startMs = static_cast<uint32_t>(ms);
+      } else if (word == "flash") {
+        int k = 0;
+        Stimulus s{};
+        ss >> k >> s.flashMs >> s.beepMs;
+        all.flashes.push_back(s);  // beepMs < 0: its beep was not found
+      }
     }
     return all;
   }
@@ -113,7 +150,9 @@ std::vector<FileFlash> FileFlashes(const std::string& path) {
   const size_t frameBytes = 64 * 36;
   auto frame = [&](size_t f) { return gray.substr(f * frameBytes, frameBytes); };
   std::vector<std::pair<double, double>> flashes;  // time, time unchanged before
-  bool bright = false;
+  // A file that starts white started during a flash: its onset is not in
+  // the file.
+  bool bright = true;
   for (size_t f = 0; (f + 1) * frameBytes <= gray.size(); ++f) {
     double sum = 0;
     for (size_t i = 0; i < frameBytes; ++i) sum += static_cast<uint8_t>(gray[f * frameBytes + i]);
@@ -158,6 +197,64 @@ std::vector<FileFlash> FileFlashes(const std::string& path) {
   return pairs;
 }
 
+// The "●Grab" lines of the recorder's trace taken so far, of its files 1
+// and later (file 0 is the standby, never delivered).
+std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
+  std::vector<GrabTrace> grabs;
+  const std::string label = "●Grab=";
+  for (const std::string& field : driver.call({"trace_take", std::to_string(pid)})) {
+    const size_t at = field.find(label);
+    if (at == std::string::npos) continue;
+    long v[5] = {};
+    if (std::sscanf(field.c_str() + at + label.size(), "%ld, %ld, %ld, %ld, %ld", &v[0], &v[1], &v[2], &v[3],
+                    &v[4]) != 5) {
+      continue;
+    }
+    if (v[0] < 1) continue;
+    grabs.push_back({static_cast<int>(v[0]), static_cast<uint32_t>(v[1]),
+                     static_cast<uint32_t>(v[2]) / bytesPerMs, static_cast<uint32_t>(v[3]) / bytesPerMs, v[4]});
+  }
+  return grabs;
+}
+
+// The stimulus flash each of the file's flashes is: the file's time is
+// turned into the stimulus's by the grab stamped nearest the flash's first
+// white frame (of several stamped alike, the last: stamps hold while the
+// sound catches up after a loss); SIZE_MAX where no stimulus flash lies
+// within a second.
+std::vector<size_t> AlignFlashes(const std::vector<FileFlash>& file, const std::vector<GrabTrace>& grabs,
+                                 const StimulusReport& stim) {
+  std::vector<size_t> index;
+  for (const FileFlash& f : file) {
+    const GrabTrace* near = nullptr;
+    for (const GrabTrace& g : grabs) {
+      if (near == nullptr || std::fabs(g.stampMs - f.flashMs) <= std::fabs(near->stampMs - f.flashMs)) near = &g;
+    }
+    size_t best = SIZE_MAX;
+    if (near != nullptr) {
+      const double at = static_cast<int32_t>(near->ms - stim.startMs) + (f.flashMs - near->stampMs);
+      for (size_t k = 0; k < stim.flashes.size(); ++k) {
+        if (std::fabs(stim.flashes[k].flashMs - at) < 1000 &&
+            (best == SIZE_MAX || std::fabs(stim.flashes[k].flashMs - at) < std::fabs(stim.flashes[best].flashMs - at))) {
+          best = k;
+        }
+      }
+    }
+    index.push_back(best);
+  }
+  return index;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? std::nan("") : v[v.size() / 2];
+}
+
+// What the judging of all files counted.
+struct Tally {
+  size_t flashes = 0, judged = 0, disturbed = 0, disturbedOff = 0, afterLoss = 0;
+};
+
 class RecorderLipSyncTest : public RecorderE2eTest {
  protected:
   ProductFolder folder{"Vemtra"};
@@ -171,50 +268,131 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     WaitUntil([&] { return driver().state(run.main, kIdRokuga).visible; }, kLongMs, "録画！ again");
   }
 
-  // Each flash of the file against the stimulus: the file's offset from
-  // flash to beep minus the stimulus's own, for the stimulus flashes the
-  // file's flashes line up with best (the file starts at an unknown time
-  // of the stimulus's clock).
-  // Offsets of the flashes whose stimulus was not disturbed (NaN for the
-  // others).
-  std::vector<double> Offsets(const std::string& name, const std::vector<FileFlash>& file,
-                              const std::vector<Stimulus>& stim, double usualOwnMs) {
-    std::vector<double> offsets;
-    if (file.size() > stim.size()) return offsets;
-    if (file.empty() || stim.empty()) return offsets;
-    size_t bestK = 0;
-    double bestCost = 1e300;
-    for (size_t k = 0; k + file.size() <= stim.size(); ++k) {
-      const double shift = stim[k].flashMs - file[0].flashMs;
-      double cost = 0;
-      for (size_t i = 0; i < file.size(); ++i) cost += std::fabs(stim[k + i].flashMs - file[i].flashMs - shift);
-      if (cost < bestCost) {
-        bestCost = cost;
-        bestK = k;
-      }
-    }
+  // Judges every flash of one delivered file against the trace of its
+  // pictures and the stimulus's own measurement.
+  void Judge(const std::string& name, const std::vector<GrabTrace>& grabs, const StimulusReport& stim,
+             const std::vector<double>& usualOwnMs, Tally* tally) {
+    SCOPED_TRACE(name);
+    const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
+    EXPECT_GE(file.size(), name == "minute.avi" ? 18u : 2u);
+    ASSERT_FALSE(grabs.empty()) << "no pictures of this file in the trace";
+    const std::vector<size_t> index = AlignFlashes(file, grabs, stim);
+    auto rel = [&](uint32_t ms) { return static_cast<double>(static_cast<int32_t>(ms - stim.startMs)); };
+    std::vector<double> errors, fileOffsets;
+    size_t afterLoss = 0;
     for (size_t i = 0; i < file.size(); ++i) {
-      const Stimulus& s = stim[bestK + i];
-      if (s.beepMs < 0) {
-        std::printf("%s flash %zu: the stimulus did not find its beep\n", name.c_str(), i + 1);
-        offsets.push_back(std::nan(""));
+      ++tally->flashes;
+      if (index[i] == SIZE_MAX) {
+        // Stamps off by more than a second: only a loss of sound the clock
+        // was still following can do that, or a clock that is wrong.
+        double behind = 0;
+        for (const GrabTrace& g : grabs) {
+          if (g.stampMs >= file[i].flashMs - kAfterLossMs - 1000 && g.stampMs <= file[i].flashMs) {
+            behind = std::max(behind, g.stampMs - g.deliveredMs);
+          }
+        }
+        std::printf("%s flash %zu at %.0f ms of the file: the stimulus made none then; device up to %.0f ms behind "
+                    "the clock before\n",
+                    name.c_str(), i + 1, file[i].flashMs, behind);
+        if (behind > 1000 && file[i].flashMs >= 1000) {
+          ++tally->afterLoss;
+          ++afterLoss;
+        } else {
+          ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: the stimulus made none then";
+        }
         continue;
       }
+      const Stimulus& s = stim.flashes[index[i]];
+      // The first grab that shows the flash: the first near the flash's
+      // time that changed about as much as the most changed there.
+      long most = 0;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= s.flashMs - 50 && rel(g.ms) <= s.flashMs + 150) most = std::max(most, g.change);
+      }
+      const GrabTrace* shown = nullptr;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= s.flashMs - 50 && rel(g.ms) <= s.flashMs + 150 && g.change * 2 >= most && most > 0) {
+          shown = &g;
+          break;
+        }
+      }
+      const double own = s.beepMs - s.flashMs;
+      const bool disturbed = s.beepMs < 0 || std::fabs(own - usualOwnMs[index[i]]) > kStimulusSpreadMs;
       const double fileOffset = file[i].beepMs - file[i].flashMs;
-      const double ownOffset = s.beepMs - s.flashMs;
-      const bool disturbed = std::fabs(ownOffset - usualOwnMs) > kStimulusSpreadMs;
-      offsets.push_back(disturbed ? std::nan("") : fileOffset - ownOffset);
-      if (disturbed) std::printf("(disturbed stimulus) ");
-      std::printf("%s flash %zu at %.0f ms: beep %+.1f ms from the flash in the file, %+.1f ms in the sink: %+.1f ms"
-                  " (picture unchanged for %.0f ms before)\n",
-                  name.c_str(), i + 1, file[i].flashMs, fileOffset, ownOffset, fileOffset - ownOffset, file[i].stillMs);
+      if (!disturbed) fileOffsets.push_back(fileOffset - own);
+      if (shown == nullptr) {
+        ADD_FAILURE() << "flash " << i + 1 << " at " << file[i].flashMs << " ms of the file: no grab shows it";
+        continue;
+      }
+      // Where the grab's moment lies in the file's sound: the beep's place
+      // less the time from the grab to the beep in the sink.
+      const double moment = file[i].beepMs - (s.beepMs - rel(shown->ms));
+      const double error = shown->stampMs - moment;
+      const double white = file[i].flashMs - shown->stampMs;
+      // The device's count more than a frame behind the clock shortly
+      // before the grab: a loss the clock was still following.
+      double behind = 0;
+      for (const GrabTrace& g : grabs) {
+        if (rel(g.ms) >= rel(shown->ms) - kAfterLossMs && rel(g.ms) <= rel(shown->ms)) {
+          behind = std::max(behind, g.stampMs - g.deliveredMs);
+        }
+      }
+      const bool lossBefore = behind > kFrameMs && shown->stampMs >= 1000.0;
+      const bool held = std::fabs(error) <= kFrameMs && white >= -kFrameMs / 2 && white <= kFrameMs;
+      std::printf("%s flash %zu: grab %+.0f ms after the flash, stamp %.1f ms, its moment %.1f ms: %+.1f ms; first "
+                  "white frame %+.1f ms from the stamp; beep %+.1f ms from the flash in the file, %+.1f ms in the "
+                  "sink (usually %+.1f then); device up to %.0f ms behind the clock in the 0.6 s before%s%s\n",
+                  name.c_str(), i + 1, rel(shown->ms) - s.flashMs, shown->stampMs, moment, error, white, fileOffset,
+                  own, usualOwnMs[index[i]], behind, disturbed ? " (disturbed stimulus)" : "",
+                  held ? "" : lossBefore ? " (off just after a loss: left out)"
+                                         : disturbed ? " (off with a disturbed stimulus: left out)" : "");
+      if (!held && lossBefore) {
+        ++tally->afterLoss;
+        ++afterLoss;
+        continue;
+      }
+      if (!held && disturbed) {
+        ++tally->disturbedOff;
+        continue;
+      }
+      tally->disturbed += disturbed;
+      ++tally->judged;
+      errors.push_back(error);
+      EXPECT_LE(std::fabs(error), kFrameMs) << "flash " << i + 1 << ": stamp off its moment in the sound";
+      EXPECT_GE(white, -kFrameMs / 2) << "flash " << i + 1 << ": shown before its stamp";
+      EXPECT_LE(white, kFrameMs) << "flash " << i + 1 << ": shown after its stamp";
     }
-    return offsets;
+    // Where the device fell more than a frame behind the clock (late or lost
+    // sound), for the record.
+    std::string episodes;
+    for (size_t g = 0; g < grabs.size(); ++g) {
+      if (grabs[g].stampMs - grabs[g].deliveredMs <= kFrameMs) continue;
+      double worst = 0;
+      const size_t from = g;
+      for (; g < grabs.size() && grabs[g].stampMs - grabs[g].deliveredMs > kFrameMs; ++g) {
+        worst = std::max(worst, grabs[g].stampMs - grabs[g].deliveredMs);
+      }
+      char text[64];
+      std::snprintf(text, sizeof text, " %.1f s (%.0f ms)", grabs[from].stampMs / 1000, worst);
+      episodes += text;
+    }
+    std::printf("%s: the device fell behind the clock at%s\n", name.c_str(), episodes.empty() ? " no time" : episodes.c_str());
+    if (errors.empty()) {
+      std::printf("%s: no flash judged\n", name.c_str());
+      return;
+    }
+    std::printf("%s: stamp error median %+.1f ms, from %+.1f to %+.1f ms over %zu flashes (%zu left out after a loss); "
+                "beep from flash in the file less in the sink: median %+.1f ms, from %+.1f to %+.1f ms\n",
+                name.c_str(), Median(errors), *std::min_element(errors.begin(), errors.end()),
+                *std::max_element(errors.begin(), errors.end()), errors.size(), afterLoss, Median(fileOffsets),
+                fileOffsets.empty() ? 0.0 : *std::min_element(fileOffsets.begin(), fileOffsets.end()),
+                fileOffsets.empty() ? 0.0 : *std::max_element(fileOffsets.begin(), fileOffsets.end()));
   }
 };
 
 TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSplits) {
   FlashBeep stimulus;
+  driver().call({"trace_start"});
   WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
   run = Start(folder);
   driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
@@ -225,13 +403,17 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   driver().answer(box.hwnd, kIdNo);
   driver().waitGone(hanni, 30000);
   WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+  // The recorder's sound: 44.1 kHz, 16 bits, stereo.
+  const double bytesPerMs = 44100 * 4 / 1000.0;
 
   // A minute in one file.
   driver().setText(run.main, kIdFileName, "minute");
+  driver().call({"trace_take", std::to_string(run.pid)});
   PressRecord(driver(), run.main, folder.path(), kLongMs);
   Pause(60000);
   driver().key("ESC");
   Finished();
+  const std::vector<GrabTrace> minute = TakeGrabs(driver(), run.pid, bytesPerMs);
 
   // Three files: the standby turned into file 1, then two splits.
   driver().setText(run.main, kIdFileName, "split");
@@ -245,53 +427,46 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   Pause(10000);
   driver().key("ESC");
   Finished();
+  const std::vector<GrabTrace> split = TakeGrabs(driver(), run.pid, bytesPerMs);
 
-  const std::vector<Stimulus> stim = stimulus.Report();
-  ASSERT_GE(stim.size(), 30u) << "the stimulus flashed about every 3 s";
+  const StimulusReport stim = stimulus.Report();
+  ASSERT_GE(stim.flashes.size(), 30u) << "the stimulus flashed about every 3 s";
   std::vector<double> own;
-  for (const Stimulus& s : stim) {
+  for (const Stimulus& s : stim.flashes) {
     if (s.beepMs >= 0) own.push_back(s.beepMs - s.flashMs);
   }
-  ASSERT_GE(own.size(), stim.size() * 2 / 3);
-  std::sort(own.begin(), own.end());
-  const double usualOwnMs = own[own.size() / 2];
-  std::printf("the stimulus's own delay from flash to beep: %.1f ms (median of %zu)\n", usualOwnMs, own.size());
-
-  // Every flash within one frame of its beep, from the first on; a flash
-  // may show later by as long as the capture grabbed nothing new just
-  // before it. On a machine as busy as the test machine can be, the
-  // recorder's own grab may be held up too: one flash in ten may lie up to
-  // four frames off, which is still far from any fault of the sound clock
-  // (that put the first seconds of every file most of a second off).
-  size_t measured = 0, total = 0, beyondFrame = 0;
-  for (const char* name : {"minute.avi", "split.avi", "split0.avi", "split00.avi"}) {
-    SCOPED_TRACE(name);
-    const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
-    EXPECT_GE(file.size(), std::string(name) == "minute.avi" ? 18u : 2u);
-    const std::vector<double> offsets = Offsets(name, file, stim, usualOwnMs);
-    ASSERT_EQ(offsets.size(), file.size());
-    std::vector<double> valid;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      ++total;
-      if (std::isnan(offsets[i])) continue;
-      ++measured;
-      valid.push_back(offsets[i]);
-      const double low = -kFrameMs - file[i].stillMs;
-      if (offsets[i] > kFrameMs || offsets[i] < low) ++beyondFrame;
-      EXPECT_LE(offsets[i], 4 * kFrameMs) << "flash " << i + 1;
-      EXPECT_GE(offsets[i], low - 3 * kFrameMs) << "flash " << i + 1;
+  ASSERT_GE(own.size(), stim.flashes.size() * 2 / 3);
+  // The usual delay of each flash: the median of the flashes around it.
+  std::vector<double> usualOwnMs;
+  for (size_t k = 0; k < stim.flashes.size(); ++k) {
+    std::vector<double> around;
+    for (size_t j = k >= kStimulusAround ? k - kStimulusAround : 0;
+         j <= k + kStimulusAround && j < stim.flashes.size(); ++j) {
+      if (stim.flashes[j].beepMs >= 0) around.push_back(stim.flashes[j].beepMs - stim.flashes[j].flashMs);
     }
-    // No offset shared by the file's flashes (as a sound clock off at the
-    // start of a file would give).
-    ASSERT_FALSE(valid.empty());
-    std::sort(valid.begin(), valid.end());
-    const double median = valid[valid.size() / 2];
-    std::printf("%s: median offset %+.1f ms over %zu flashes, from %+.1f to %+.1f ms\n", name, median, valid.size(),
-                valid.front(), valid.back());
-    EXPECT_LE(std::fabs(median), kFrameMs);
+    usualOwnMs.push_back(Median(around));
   }
-  EXPECT_GE(measured, total * 2 / 3) << "the stimulus was disturbed too often to measure";
-  EXPECT_LE(beyondFrame, measured / 10) << beyondFrame << " of " << measured << " flashes beyond one frame";
+  std::printf("the stimulus's own delay from flash to beep: median %.1f ms of %zu, from %.1f to %.1f ms\n",
+              Median(own), own.size(), *std::min_element(own.begin(), own.end()),
+              *std::max_element(own.begin(), own.end()));
+
+  Tally tally;
+  auto ofFile = [](const std::vector<GrabTrace>& all, int file) {
+    std::vector<GrabTrace> some;
+    for (const GrabTrace& g : all) {
+      if (g.file == file) some.push_back(g);
+    }
+    return some;
+  };
+  Judge("minute.avi", ofFile(minute, 1), stim, usualOwnMs, &tally);
+  Judge("split.avi", ofFile(split, 1), stim, usualOwnMs, &tally);
+  Judge("split0.avi", ofFile(split, 2), stim, usualOwnMs, &tally);
+  Judge("split00.avi", ofFile(split, 3), stim, usualOwnMs, &tally);
+  std::printf("%zu flashes: %zu judged (%zu of them with a disturbed stimulus), left out: %zu off with a disturbed "
+              "stimulus, %zu off just after a loss\n",
+              tally.flashes, tally.judged, tally.disturbed, tally.disturbedOff, tally.afterLoss);
+  EXPECT_LE(tally.disturbedOff, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
+  EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "too many flashes off after a loss of sound";
   Close(run);
 }
 

@@ -17,7 +17,8 @@
 //
 // A flash's time is when the screen shows it (read back from the screen).
 //
-// Standard input, one command per line: "report" prints one line per flash,
+// Standard input, one command per line: "report" prints "start <ms>" (the
+// program's start on timeGetTime's clock), then one line per flash,
 // "flash <k> <flash ms> <beep ms> <delay ms>" (times from the program's
 // start), then "end"; "quit" (or the end of input) ends the program.
 #include <windows.h>
@@ -273,6 +274,11 @@ void Report()
 {
     const DWORD recorded = *reinterpret_cast<volatile DWORD*>(&g_inHdr.dwBytesRecorded) / 2;
     const LONG count = g_flashCount;
+    // The program's start on the system's millisecond clock (timeGetTime,
+    // which every program of the session shares).
+    char startLine[64];
+    std::snprintf(startLine, sizeof startLine, "start %lu\n", static_cast<unsigned long>(g_startMs));
+    Say(startLine);
     for (LONG k = 0; k < count; ++k) {
         // The beep lies within a second around its flash: search from what
         // had been delivered 300 ms before the flash.

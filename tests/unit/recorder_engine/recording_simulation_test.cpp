@@ -75,6 +75,7 @@ struct SimConfig {
     int32_t frameCostMs;      // the writer's usual cost of a frame (2: light load, 12: heavy)
     uint32_t splitEveryMs;    // 0: only the 30-minute split; otherwise a split by hand this often
     uint32_t seed;
+    int32_t lossEveryMs;      // 0: no loss; otherwise the device loses 250 ms of sound this often
 };
 
 // The screen: a picture whose content changes at a rate that varies over
@@ -123,11 +124,14 @@ class Screen {
 // a clock of its own (slightly off the tick's); it delivers nothing for a
 // start latency (0.2 to 1 s), then the sound in chunks of 10 to 500 ms, each
 // counted a little after it was completed (jitter up to 15 ms). A reset
-// delivers everything sampled so far.
+// delivers everything sampled so far. It may lose 250 ms of sound every
+// `lossEveryMs` of a run (an overrun on a busy machine).
 class SoundDevice {
  public:
-    SoundDevice(uint32_t seed, double rate, int32_t chunkMs, int32_t startLatencyMs)
-        : rng_(seed), rate_(rate), chunkMs_(chunkMs), startLatencyMs_(startLatencyMs)
+    static constexpr int32_t kLossMs = 250;
+
+    SoundDevice(uint32_t seed, double rate, int32_t chunkMs, int32_t startLatencyMs, int32_t lossEveryMs)
+        : rng_(seed), rate_(rate), chunkMs_(chunkMs), startLatencyMs_(startLatencyMs), lossEveryMs_(lossEveryMs)
     {
     }
 
@@ -145,10 +149,26 @@ class SoundDevice {
         open_ = false;
     }
 
+    // Of the `ms` since the start, the time whose sound was kept.
+    double Kept(double ms) const
+    {
+        double lost = 0;
+        for (double at = lossEveryMs_; lossEveryMs_ > 0 && at < ms; at += lossEveryMs_) {
+            lost += std::min<double>(kLossMs, ms - at);
+        }
+        return ms - lost;
+    }
     // Sample frames of the sound sampled in `ms` since the start.
-    int64_t Frames(double ms) const { return ms <= 0 ? 0 : int64_t(ms * 44.1 * rate_); }
+    int64_t Frames(double ms) const { return ms <= 0 ? 0 : int64_t(Kept(ms) * 44.1 * rate_); }
     // Where the run's sound stands at `ms`, in bytes (fractional: the truth).
-    double PositionAt(double ms) const { return ms <= openMs_ ? 0.0 : (ms - openMs_) * 44.1 * rate_ * 4; }
+    double PositionAt(double ms) const { return ms <= openMs_ ? 0.0 : Kept(ms - openMs_) * 44.1 * rate_ * 4; }
+    // Whether the sound of `ms` was lost, or lost no more than a second before.
+    bool JustLost(double ms) const
+    {
+        const double since = ms - openMs_;
+        return open_ && lossEveryMs_ > 0 && since >= lossEveryMs_ &&
+               std::fmod(since, lossEveryMs_) < kLossMs + 1000;
+    }
 
     uint32_t BytesRecorded(uint32_t nowMs)
     {
@@ -166,7 +186,7 @@ class SoundDevice {
  private:
     std::mt19937 rng_;
     double rate_;
-    int32_t chunkMs_, startLatencyMs_;
+    int32_t chunkMs_, startLatencyMs_, lossEveryMs_;
     bool open_ = false;
     uint32_t openMs_ = 0;
     uint32_t reported_ = 0;
@@ -202,7 +222,7 @@ class RecordingSim {
           slotMs_(kRingSlotMax),
           slotChange_(kRingSlotMax),
           table_(kBlendTableBytes),
-          device_(config.seed, config.deviceRate, config.chunkMs, config.startLatencyMs),
+          device_(config.seed, config.deviceRate, config.chunkMs, config.startLatencyMs, config.lossEveryMs),
           rng_(config.seed + 777)
     {
         BlendTableFill(table_.data());
@@ -210,6 +230,8 @@ class RecordingSim {
         // heap grow within a file.
         grabMs_.reserve(150000);
         shownMs_.reserve(60000);
+        grabLost_.reserve(150000);
+        shownLost_.reserve(60000);
         clock_ = SoundClockMake(config.silent, 44100, 2);
     }
 
@@ -304,6 +326,10 @@ class RecordingSim {
         for (size_t i = 0; i < shownMs_.size(); ++i) {
             const double target = double(i) * t_.frameMs;
             auto it = std::upper_bound(grabMs_.begin(), grabMs_.end(), target);
+            // Within a second after a loss of sound the stamps may still be
+            // ahead: frames of pictures grabbed then, or standing for such a
+            // moment, are not judged.
+            if (shownLost_[i] || (it != grabMs_.begin() && grabLost_[size_t(it - grabMs_.begin()) - 1])) continue;
             const bool onScreen = it != grabMs_.begin() && *(it - 1) == shownMs_[i];
             const double off = onScreen ? 0.0 : std::fabs(shownMs_[i] - target);
             if (off > r->worstOffMs || r->worstFrame < 0) {
@@ -350,6 +376,8 @@ class RecordingSim {
         std::fill(slotMs_.begin(), slotMs_.end(), 0);
         grabMs_.clear();
         shownMs_.clear();
+        grabLost_.clear();
+        shownLost_.clear();
         deliveredLagMs_ = 0;
         threshold_ = TamattaJoukenCal(ring_, t_, false);
         capSleepMs_ = 0;
@@ -417,7 +445,9 @@ class RecordingSim {
                 const double truth = TruthMs(grab);
                 const uint32_t delivered = fileWaveBytes_ + RunBytes(grab);
                 slotTruthMs_[capSlot_] = truth;
+                slotLost_[capSlot_] = device_.JustLost(grab);
                 grabMs_.push_back(truth);
+                grabLost_.push_back(slotLost_[capSlot_]);
                 deliveredLagMs_ = std::max(deliveredLagMs_, truth - delivered / t_.bytesPerMs);
                 capSlot_ = RingSlotAdd(capSlot_, 1, ring_);
                 ++capFrames_;
@@ -482,6 +512,7 @@ class RecordingSim {
                                 table_.data());
                 }
                 shownMs_.push_back(slotTruthMs_[slot]);
+                shownLost_.push_back(slotLost_[slot]);
                 int64_t bytes = 0;
                 const bool ok = stream_->Write(written_, slots_[slot].data(),
                                                KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
@@ -525,7 +556,9 @@ class RecordingSim {
     // The truth: where each slot's picture was grabbed in the file's sound,
     // every accepted grab of the file and the picture of every output frame.
     double slotTruthMs_[kRingSlotMax] = {};
+    bool slotLost_[kRingSlotMax] = {};
     std::vector<double> grabMs_, shownMs_;
+    std::vector<bool> grabLost_, shownLost_;
     double deliveredLagMs_ = 0;
 
     // Tick state.
@@ -663,6 +696,22 @@ TEST(RecordingSimulation, EveryDeviceKeepsLipSyncFromTheFirstFrameOfEveryFile)
         CheckFiles(sim, 4);
         EXPECT_EQ(sim.Lapped(), 0);
         EXPECT_EQ(sim.SkippedCopies(), 0);
+    }
+}
+
+TEST(RecordingSimulation, ADeviceThatLosesSoundKeepsLipSyncASecondAfterEachLoss)
+{
+    // 250 ms lost every 7 s (Wine's device on a busy machine), in chunks of
+    // 10 and of 120 ms, split by hand every 20 s and paused once.
+    for (int32_t chunk : {10, 120}) {
+        SCOPED_TRACE(::testing::Message() << "chunks " << chunk << " ms");
+        vemtra::testing::TempDir dir;
+        RecordingSim sim({70000u, false, 45000u, 3000u, 0, 1.0, chunk, 500, 2, 20000u, uint32_t(chunk), 7000},
+                         dir.File(""));
+        sim.Run();
+        PrintFigures(sim);
+        CheckFiles(sim, 4);
+        EXPECT_EQ(sim.Lapped(), 0);
     }
 }
 
