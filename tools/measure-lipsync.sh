@@ -4,8 +4,9 @@
 # split twice), printing every flash's figures: the stamp's error against
 # the moment in the sound, where the first white frame lies, the offset
 # from flash to beep in the file and in the sink, and which flashes were
-# not judged and why. The same test runs with every e2e run; this runs it
-# alone and shows its output, with the machine's load before and after.
+# not judged and why. tools/test.sh runs the same test after the other
+# e2e tests; this runs it alone and shows its output, with the machine's
+# load before and after.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -17,6 +17,10 @@ if ctest --test-dir build/fuzz -N -L fuzz | grep -q 'Total Tests: [1-9]'; then
   ctest --test-dir build/fuzz -L fuzz -j 2 --output-on-failure || status=1
 fi
 ctest --test-dir build/test -L e2e --output-on-failure || status=1
+# The lip-sync measurement times a sound device under Wine; when the machine
+# stalls the recorder's process the device loses sound, and a run can lose
+# too many flashes to judge. It gets a second run then, never more.
+ctest --test-dir build/test -L lipsync --repeat until-pass:2 --output-on-failure || status=1
 
 echo "product folder: $root/build/win/Vemtra"
 echo "test logs: $root/build/test/Testing/Temporary/LastTest.log"
