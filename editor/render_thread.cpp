@@ -217,6 +217,11 @@ DWORD WINAPI SairokuThread(LPVOID)
         ArrowCursor();
     }
     NowLookup();
+    // The preview shows the element's frame last used; the render left it
+    // at the last frame it rendered, not at the position returned to.
+    if (glNowElNum >= 0 && glNowElNum < kElMax) {
+        glElLastIndex[glNowElNum] = glNowIndexInNowEl;
+    }
     WaveNowLookup();
     HANDLE self = glSairokuThread;
     glSairokuThread = nullptr;
