@@ -70,9 +70,8 @@ class EditorRenderE2eTest : public EditorE2eTest {
     EXPECT_TEXT_EQ(second.text, "ホントーーーーに保存しますか？？？");
     driver().answer(second.hwnd, kIdYes);
   }
-  // The box at the end of a save's render, answered; then the render's
-  // buttons go.
-  void RenderDone() {
+  // The box at the end of a save's render, shown with its text.
+  MessageBoxFacts EndBox() {
     // The box has no title, and may be caught while it is still being made
     // (no text yet): look again until its text is there.
     MessageBoxFacts box;
@@ -87,7 +86,11 @@ class EditorRenderE2eTest : public EditorE2eTest {
         },
         kRenderTimeoutMs, "the box at the end of the render");
     EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
-    driver().answer(box.hwnd, kIdOk);
+    return box;
+  }
+  // The end box answered; then the render's buttons go.
+  void RenderDone() {
+    driver().answer(EndBox().hwnd, kIdOk);
     WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
   }
   void Speed(int position) {

@@ -264,18 +264,7 @@ TEST_F(EditorRenderTest, ACloseDuringTheRenderEndsTheEditorOnceTheRenderEnds) {
       WaitUntil([&] { return driver().state(main_, kIdIchijiTeishi).visible; }, 60000, "the render's pause button");
       driver().post(main_, kWmClose, 0, 0);
     }
-    MessageBoxFacts box;
-    WaitUntil(
-        [&] {
-          try {
-            box = driver().waitMessageBox(pid_, 2000, "");
-          } catch (const E2eError&) {
-            return false;
-          }
-          return !box.text.empty();
-        },
-        kRenderTimeoutMs, "the box at the end of the render");
-    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
+    const MessageBoxFacts box = EndBox();
     EXPECT_TRUE(driver().running(pid_));
     driver().answer(box.hwnd, kIdOk);
     if (!whileRunning) driver().post(main_, kWmClose, 0, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -62,8 +63,10 @@ class RenderFixture : public ::testing::Test {
     SairokuStateShokika();
     glSairokuSeams = SairokuSeams{};
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Named by the process too: test runs in several checkouts at once must
+    // not delete each other's files.
     dir = std::filesystem::temp_directory_path() /
-          ("vemtra_" + std::string(test->test_suite_name()) + "_" +
+          ("vemtra_" + std::string(test->test_suite_name()) + "_" + std::to_string(::getpid()) + "_" +
            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + test->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "desk");
