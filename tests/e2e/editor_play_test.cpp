@@ -81,7 +81,7 @@ TEST_F(EditorPlayTest, OneSecondPlayedWithItsEffectsIsWrittenAndTheKnobReturns) 
   std::filesystem::remove(result);
   Drop(rec, kFrames);
   GoTo(30);
-  const std::string time30 = driver().text(main_, kIdJikan);
+  const std::string time30 = driver().text(main_, kIdJikan), wave = driver().text(main_, kIdWaveKoma);
   Hwnd dlg = Ask(kMenuAkarusa, "明るさ");
   driver().setText(dlg, kHanyouNumber + 1, "40");
   driver().click(dlg, kHanyouOk);
@@ -102,6 +102,11 @@ TEST_F(EditorPlayTest, OneSecondPlayedWithItsEffectsIsWrittenAndTheKnobReturns) 
   WaitUntil([&] { return NearColour(Preview(), 0x648CB4); }, 60000, "the preview of position 30");
   EXPECT_EQ(Number(kIdKoma), 30);
   EXPECT_TEXT_EQ(driver().text(main_, kIdJikan), time30);
+  // The audio position is back too: a split, which shows both positions
+  // anew, shows it where it was before the play.
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "31");
+  EXPECT_TEXT_EQ(driver().text(main_, kIdWaveKoma), wave);
   // The file is opened with the program the system has for it; the editor
   // itself shows nothing more.
   for (const WindowFacts& w : driver().windows(pid_)) EXPECT_TRUE(w.hwnd == main_ || !w.visible) << w.cls << " " << w.title;
