@@ -125,6 +125,8 @@ TEST_F(EditorRenderTest, ASplitAndBrightenedRecordingRendersToTheDesktop) {
             "the brightened preview");
   Save();
   RenderDone();
+  // The editor is back at the start, and says so.
+  WaitText(kIdKoma, "0");
   const std::string result = desktop_ + "/roade.avi";
   ASSERT_TRUE(PathExists(result));
   ExpectRendered(result, 90, 90);
