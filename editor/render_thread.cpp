@@ -196,6 +196,13 @@ DWORD WINAPI SairokuThread(LPVOID)
         PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
         MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
     }
+    if (result.cutShort) {
+        // The end box alone would pass a shortened file off as the whole edit.
+        MessageBoxA(glhMainWnd,
+                    "（；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、保存処理はここで終わりました。"
+                    "デスクトップのファイルは、ここまでに作れた分だけです。",
+                    "編集した動画をファイル保存", MB_OK);
+    }
 
     // Cleanup.
     glSairokuTeishiFlag = 0;

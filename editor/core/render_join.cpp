@@ -83,7 +83,29 @@ bool FileMoveReplace(const std::string& from, const std::string& to) {
   if (!FileExistsA(from)) return false;
   if (from == to) return true;
   FileDeleteA(to);
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  // Another volume: copied, and the original goes once the copy is whole.
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  bool ok = out != nullptr;
+  std::vector<char> block(1 << 20);
+  while (ok) {
+    const size_t n = std::fread(block.data(), 1, block.size(), in);
+    if (n == 0) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+    ok = std::fwrite(block.data(), 1, n, out) == n;
+  }
+  std::fclose(in);
+  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+  if (!ok) {
+    FileDeleteA(to);
+    return false;
+  }
+  FileDeleteA(from);
+  return true;
 }
 
 std::string SairokuOutputName(const std::string& desktop, const std::string& boxText,
@@ -121,8 +143,8 @@ void Box(const SairokuJoinHooks& h, const char* text, const char* title) {
 
 }  // namespace
 
-bool SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
-                      const SairokuJoinHooks& hooks) {
+std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
+                             const SairokuJoinHooks& hooks, const std::string& fallbackPath) {
   std::shared_ptr<EditableStream> video, sound;
   int64_t frames = 0, samples = 0;
   for (int32_t k = 0; k <= last; ++k) {
@@ -164,7 +186,7 @@ bool SairokuPairsJoin(const std::string& folder, int32_t last, const std::string
       }
     }
   }
-  if (!video) return false;
+  if (!video) return std::string();
   // The video takes the rate its sound has, so both end together.
   StreamInfo info = video->Info();
   const StreamRate rate = SairokuExactRate(frames, samples, fps);
@@ -174,9 +196,10 @@ bool SairokuPairsJoin(const std::string& folder, int32_t last, const std::string
   std::vector<std::shared_ptr<MediaStream>> streams{video};
   if (sound) streams.push_back(sound);
   FileDeleteA(outPath);
-  if (!SaveStreams(outPath, streams)) {
-    Box(hooks, "AVISaveV(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
-    return false;
-  }
-  return true;
+  if (SaveStreams(outPath, streams)) return outPath;
+  // The working folder's volume is full: the joined file goes straight to
+  // where it belongs.
+  if (!fallbackPath.empty() && SaveStreams(fallbackPath, streams)) return fallbackPath;
+  Box(hooks, "AVISaveV(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+  return std::string();
 }

@@ -49,11 +49,12 @@ bool SairokuWaveWrite(const std::string& path, const uint8_t* data, int64_t byte
 // video rate set from the whole so that video and sound last equally long.
 // `progress(k, n)` is told before each pair is opened; `box(text, title)`
 // shows the failure of a step, and joining goes on with the next one.
-// False when no file was written.
+// Returns the path written: `outPath`, or `fallbackPath` (when given) when
+// `outPath` cannot be written; empty when no file was written.
 struct SairokuJoinHooks {
   void (*progress)(void* ctx, int32_t k, int32_t n) = nullptr;
   void (*box)(void* ctx, const char* text, const char* title) = nullptr;
   void* ctx = nullptr;
 };
-bool SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
-                      const SairokuJoinHooks& hooks);
+std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
+                             const SairokuJoinHooks& hooks, const std::string& fallbackPath = std::string());

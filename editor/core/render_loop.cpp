@@ -67,6 +67,15 @@ double WavePositionsPerSecond(int32_t w) {
   return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
 }
 
+// The sound file's write position; sound files pass 2 GB in long renders.
+bool SoundSeek(std::FILE* f, int64_t at) {
+#ifdef _WIN32
+  return _fseeki64(f, at, SEEK_SET) == 0;
+#else
+  return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+}
+
 void BusyWait(int32_t wait) {
   const int64_t n = (static_cast<int64_t>(wait) + 1) * (static_cast<int64_t>(wait) + 1);
   volatile int64_t sink = 0;
@@ -81,8 +90,11 @@ class Render {
  private:
   bool PairOpen();
   void PairClose();
-  void SoundFlush();
-  bool PairNext();
+  bool SoundFlush();
+  bool PairChange();
+  bool ReserveTake();
+  void ReserveGive();
+  void WorkingFilesDelete();
   void Finalise();
   void Lookup();
   void Smooth();
@@ -99,6 +111,10 @@ class Render {
   int64_t o_ = 0;  // output sound offset in glSairokuWaveP
   std::FILE* wave_ = nullptr;  // the pair's sound file, its header written at the end
   int64_t waveBytes_ = 0;      // sound bytes of the pair already in the file
+  // The sound file took no more: the pair's sound waits in glSairokuWaveP
+  // until the pair ends and the reserve makes room for it.
+  bool soundHeld_ = false;
+  bool reserve_ = false;  // "SairokuReserve.bin" is on the volume
   int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
 };
@@ -110,7 +126,9 @@ bool Render::PairOpen() {
   FileDeleteA(sound);
   wave_ = std::fopen(sound.c_str(), "wb");
   waveBytes_ = 0;
+  soundHeld_ = false;
   if (wave_ != nullptr) {
+    std::setvbuf(wave_, nullptr, _IONBF, 0);  // a failed write shows at once
     uint8_t header[kWaveHeaderBytes];
     WaveHeaderBuild(header, 0, 1, kDefaultSampleRate);
     std::fwrite(header, 1, sizeof header, wave_);
@@ -118,18 +136,50 @@ bool Render::PairOpen() {
   return host_.VideoOpen(name, glMaxFps, &file_, &stream_);
 }
 
-void Render::SoundFlush() {
-  if (wave_ != nullptr && o_ > 0 && std::fwrite(glSairokuWaveP, 1, static_cast<size_t>(o_), wave_) == static_cast<size_t>(o_))
+// The pair's sound gathered in glSairokuWaveP goes to its file. When the
+// volume takes no more, it stays where it is (false).
+bool Render::SoundFlush() {
+  if (o_ == 0) return true;
+  if (wave_ == nullptr) {
+    o_ = 0;
+    return true;
+  }
+  const size_t n = static_cast<size_t>(o_);
+  // After a write that failed, the file's end is not where the sound goes on.
+  if ((!soundHeld_ || SoundSeek(wave_, kWaveHeaderBytes + waveBytes_)) && host_.SoundWrite(wave_, glSairokuWaveP, n) == n) {
     waveBytes_ += o_;
-  o_ = 0;
+    o_ = 0;
+    soundHeld_ = false;
+    return true;
+  }
+  soundHeld_ = true;
+  return false;
 }
 
+// The pair's files completed: the reserve goes first, so that the video's
+// index and the sound still held in memory find room.
 void Render::PairClose() {
+  ReserveGive();
   stream_.reset();
   if (file_) file_->Close();
   file_.reset();
   const int32_t n = glSairokuFileNum;
-  SoundFlush();
+  if (!SoundFlush() && wave_ != nullptr) {
+    // Even the freed room is not enough: the file keeps the whole samples
+    // that reached it.
+    SoundSeek(wave_, kWaveHeaderBytes + waveBytes_);
+    waveBytes_ += static_cast<int64_t>(host_.SoundWrite(wave_, glSairokuWaveP, static_cast<size_t>(o_))) & ~int64_t{1};
+    o_ = 0;
+  }
+  if (glSairokuFileFrames[n] == 0) {
+    // A pair without video is no pair: its files go.
+    if (wave_ != nullptr) std::fclose(wave_);
+    wave_ = nullptr;
+    FileDeleteA(SairokuVideoName(params_.folder, n));
+    FileDeleteA(SairokuAudioName(params_.folder, n));
+    glSairokuFileBytes[n] = 0;
+    return;
+  }
   if (wave_ != nullptr) {
     uint8_t header[kWaveHeaderBytes];
     WaveHeaderBuild(header, static_cast<uint32_t>(waveBytes_), 1, kDefaultSampleRate);
@@ -144,15 +194,48 @@ void Render::PairClose() {
   result_.pairs = n + 1;
 }
 
-// The next pair of working files; false when pair 50 is written (the
-// render ends) or the next video file cannot be made.
-bool Render::PairNext() {
+// The working volume took no more: the pair is completed and the next one
+// begins, when a new reserve fits beside what is written. False when the
+// render ends here (pair 50 was full, or the volume has no room left).
+bool Render::PairChange() {
   PairClose();
-  if (glSairokuFileNum >= kSairokuPairMax - 1) return false;
+  if (glSairokuFileNum >= kSairokuPairMax - 1 || !ReserveTake()) {
+    result_.cutShort = true;
+    return false;
+  }
   ++glSairokuFileNum;
   glSairokuFileFrames[glSairokuFileNum] = 0;
   o_ = 0;
-  return PairOpen();
+  if (!PairOpen()) {
+    result_.cutShort = true;
+    return false;
+  }
+  return true;
+}
+
+bool Render::ReserveTake() {
+  reserve_ = host_.ReserveMake(FolderFile(params_.folder, "SairokuReserve.bin"), kSairokuReserveBytes);
+  return reserve_;
+}
+
+void Render::ReserveGive() {
+  if (reserve_) FileDeleteA(FolderFile(params_.folder, "SairokuReserve.bin"));
+  reserve_ = false;
+}
+
+// Every working file of the render, however it ends.
+void Render::WorkingFilesDelete() {
+  if (wave_ != nullptr) std::fclose(wave_);
+  wave_ = nullptr;
+  stream_.reset();
+  file_.reset();
+  FileDeleteA(FolderFile(params_.folder, "SairokuReserve.bin"));
+  reserve_ = false;
+  for (int32_t k = 0; k <= glSairokuFileNum && k < kSairokuPairMax; ++k) {
+    FileDeleteA(SairokuVideoName(params_.folder, k));
+    FileDeleteA(SairokuAudioName(params_.folder, k));
+  }
+  FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
 }
 
 void Render::Lookup() {
@@ -228,6 +311,14 @@ SairokuResult Render::Run() {
   } composeRelease;
 
   if (!host_.CodecReady()) return result_;
+  struct FilesRelease {
+    Render* render;
+    ~FilesRelease() { render->WorkingFilesDelete(); }
+  } filesRelease{this};
+  if (!ReserveTake()) {
+    result_.cutShort = true;
+    return result_;
+  }
   if (!PairOpen()) return result_;
   result_.started = true;
 
@@ -306,8 +397,13 @@ SairokuResult Render::Run() {
     const int32_t w = glWaveNowElNum;
     if (el >= 0) b = bytesPerFrame_[el];
     const int32_t frameBytes = b > 0 ? b : (w >= 0 ? glWaveElBytesPerFrame[w] : 0);
-    if (o_ >= kSoundFlushBytes || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
     if (frameBytes > glSairokuWavePSize) break;
+    if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
+    // The buffer is full of sound the volume would not take: the pair ends.
+    if (o_ + frameBytes > glSairokuWavePSize) {
+      if (!PairChange()) break;
+      keyCount = 0;
+    }
     const int64_t frameStart = o_;
     int32_t waveJump = 0;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);
@@ -363,18 +459,28 @@ SairokuResult Render::Run() {
     if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
     if (smoothing) Smooth();
 
-    // 13. Write; a write that fails starts a new pair without this frame.
-    const int32_t pair = glSairokuFileNum;
+    // 13. Write; when the volume takes no more, the frame and its sound
+    // open the next pair.
     const uint32_t flags = keyCount == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
-    if (stream_->Write(glSairokuFileFrames[pair], canvas_.data(), flags)) {
-      o_ += frameBytes;
-      ++glSairokuFileFrames[pair];
-      if (++keyCount == kKeyFrameEvery) keyCount = 0;
-    } else {
+    if (!stream_->Write(glSairokuFileFrames[glSairokuFileNum], canvas_.data(), flags)) {
       o_ = frameStart;
-      if (!PairNext()) break;
+      if (glSairokuFileFrames[glSairokuFileNum] == 0) {
+        // Not even the first frame of a pair fits.
+        result_.cutShort = true;
+        break;
+      }
+      const std::vector<uint8_t> frameSound(glSairokuWaveP + frameStart, glSairokuWaveP + frameStart + frameBytes);
+      if (!PairChange()) break;
+      std::memcpy(glSairokuWaveP, frameSound.data(), frameSound.size());
       keyCount = 0;
+      if (!stream_->Write(0, canvas_.data(), vemtra::avi::kAviIfKeyFrame)) {
+        result_.cutShort = true;
+        break;
+      }
     }
+    o_ += frameBytes;
+    ++glSairokuFileFrames[glSairokuFileNum];
+    if (++keyCount == kKeyFrameEvery) keyCount = 0;
 
     // 14. Next positions.
     ++s;
@@ -431,20 +537,38 @@ void Render::Finalise() {
     box.title = title;
     static_cast<SairokuHost*>(ctx)->Box(box);
   };
-  const int32_t last = result_.pairs > 0 ? result_.pairs - 1 : 0;
-  if (SairokuPairsJoin(params_.folder, last, joined, glMaxFps, hooks)) {
+  if (result_.pairs > 0) {
     const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
-    if (FileMoveReplace(joined, path)) result_.path = path;
+    const std::string written = SairokuPairsJoin(params_.folder, result_.pairs - 1, joined, glMaxFps, hooks, path);
+    if (written == path || (!written.empty() && FileMoveReplace(joined, path))) result_.path = path;
   }
-  for (int32_t k = 0; k <= last; ++k) {
-    FileDeleteA(SairokuVideoName(params_.folder, k));
-    FileDeleteA(SairokuAudioName(params_.folder, k));
-  }
+  WorkingFilesDelete();
 }
 
 }  // namespace
+
+bool SairokuHost::ReserveMake(const std::string& path, int64_t bytes) {
+  FileDeleteA(path);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  // Real bytes, so that the volume really holds them.
+  const std::vector<uint8_t> block(64 * 1024, 0);
+  bool ok = true;
+  for (int64_t left = bytes; ok && left > 0; left -= static_cast<int64_t>(block.size())) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
+    ok = std::fwrite(block.data(), 1, n, f) == n;
+  }
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) FileDeleteA(path);
+  return ok;
+}
+
+size_t SairokuHost::SoundWrite(std::FILE* file, const void* data, size_t bytes) {
+  return std::fwrite(data, 1, bytes, file);
+}
 
 int32_t SairokuBytesPerFrame(int32_t e, float fps) {
   if (e < 0 || e >= kElMax || glElWaveSize[e] <= 0 || glElFps[e] <= 0) return 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,16 @@ class SairokuHost {
   virtual void Box(const EditBox& /*box*/) {}
   // The title's progress while pair k of n is joined.
   virtual void JoinProgress(int32_t /*k*/, int32_t /*n*/) {}
+  // The room kept on the working volume while a pair is written: a file of
+  // `bytes` real bytes at `path`; false (and no file) when it does not fit.
+  virtual bool ReserveMake(const std::string& path, int64_t bytes);
+  // Up to `bytes` bytes of a pair's sound into its sound file; the number
+  // of bytes that reached it.
+  virtual size_t SoundWrite(std::FILE* file, const void* data, size_t bytes);
 };
+
+// What the render keeps in reserve on the working volume ("SairokuReserve.bin").
+constexpr int64_t kSairokuReserveBytes = 3 * 1024 * 1024;
 
 // Seams the cross-fades and the mosaics fill in; a null pointer skips the
 // step.
@@ -89,6 +99,9 @@ struct SairokuResult {
   int32_t pairs = 0;       // working pairs written
   int64_t frames = 0;      // frames written in all pairs
   int64_t soundBytes = 0;  // sound bytes written in all pairs
+  // Ended before its end because the working volume took no more: the
+  // result holds only what was rendered until then.
+  bool cutShort = false;
 };
 
 // Bytes of sound per output frame of video element e:

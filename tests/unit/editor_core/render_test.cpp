@@ -332,7 +332,7 @@ TEST_F(RenderTest, AnNtscRateResultLastsAsLongAsItsSound) {
   EXPECT_NEAR(double(r.video.dwRate) / r.video.dwScale, 29.97, 0.02);
 }
 
-TEST_F(RenderTest, AFullSoundBufferOrAFailedWriteKeepsSoundAndVideoInStep) {
+TEST_F(RenderTest, AFullSoundBufferKeepsSoundAndVideoInStep) {
   Clip c = WriteClip(File("f.avi"), 90, 1, 30, 8, 32, 24);
   Load(c);
   // A buffer of half a second: the sound goes to the pair's file whenever
@@ -350,20 +350,107 @@ TEST_F(RenderTest, AFullSoundBufferOrAFailedWriteKeepsSoundAndVideoInStep) {
     EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + k * 1470)) << k;
   }
   NoWorkingFiles();
+}
 
-  // A volume that fills up: each pair takes what fits; the frame whose
-  // write failed is left out with its sound, so sound and video stay equal.
+// The working folder as a volume of `capacity` bytes: the working files and
+// the reserve count against it (the source clips do not), a video file may
+// grow at most to what is free when it is opened (and to `fileCap`), and a
+// sound write takes what is free.
+class VolumeHost : public TestHost {
+ public:
+  fs::path dir;
+  int64_t capacity = INT64_MAX / 2;
+  int64_t fileCap = 0;
+  int reserves = 0;
+
+  int64_t Used() const {
+    int64_t n = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_regular_file() && (name.rfind("Sairoku", 0) == 0 || name == "vvss.avi"))
+        n += static_cast<int64_t>(e.file_size());
+    }
+    return n;
+  }
+  int64_t Free() const { return std::max<int64_t>(capacity - Used(), 0); }
+  bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
+                 std::unique_ptr<codec::CompressedVideoStream>* stream) override {
+    fs::remove(path);
+    options.max_file_bytes = static_cast<uint64_t>(std::max<int64_t>(Free(), 1));
+    if (fileCap > 0) options.max_file_bytes = std::min<uint64_t>(options.max_file_bytes, fileCap);
+    return TestHost::VideoOpen(path, fps, file, stream);
+  }
+  bool ReserveMake(const std::string& path, int64_t bytes) override {
+    fs::remove(path);
+    if (bytes > Free()) return false;
+    ++reserves;
+    return SairokuHost::ReserveMake(path, bytes);
+  }
+  size_t SoundWrite(std::FILE* file, const void* data, size_t bytes) override {
+    return SairokuHost::SoundWrite(file, data, std::min<size_t>(bytes, static_cast<size_t>(Free())));
+  }
+};
+
+// A volume that fills up while rendering: every pair is completed with the
+// room the reserve kept, a new pair starts only when a new reserve fits,
+// otherwise the render ends and delivers the frames it made, each with its
+// sound; nothing of the working files is left.
+TEST_F(RenderTest, AFullVolumeDeliversWhatWasRenderedInStep) {
+  Clip c = WriteClip(File("f.avi"), 90, 1, 30, 8, 32, 24);
+  Load(c);
+  const SairokuResult whole = Save();
+  ASSERT_EQ(whole.frames, 90);
+  const Result all = ReadResult(whole.path);
+
+  constexpr int64_t kAmple = int64_t{1} << 40;
+  struct Case {
+    const char* what;
+    int64_t capacity;  // beyond the reserve
+    int64_t fileCap;
+    int32_t bufferFrames;  // the sound buffer, in frames (0: one hour)
+    bool vvssBlocked;      // "vvss.avi" cannot be written in the working folder
+    bool cutShort;
+  } cases[] = {
+      {"files that take 40 kB each split into pairs and lose no frame", kAmple, 40000, 0, false, false},
+      {"no room for a second reserve ends the render after pair 0", 60000, 0, 0, false, true},
+      {"the joined file goes straight to the desktop", 60000, 0, 0, true, true},
+      {"sound the volume refuses waits in memory for the pair's end", 60000, 0, 20, false, true},
+      {"room for a few pairs", 150000, 40000, 0, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    VolumeHost volume;
+    volume.dir = dir;
+    volume.capacity = k.capacity >= kAmple ? kAmple : kSairokuReserveBytes + k.capacity;
+    volume.fileCap = k.fileCap;
+    glSairokuWavePSize = k.bufferFrames > 0 ? 2940 * k.bufferFrames + 100 : kSairokuWavePBytes;
+    if (k.vvssBlocked) {
+      fs::create_directories(dir / "vvss.avi" / "x");
+    }
+    glSairokuStart = 0;
+    glSairokuEnd = SairokuSaveEnd();
+    const SairokuResult s = SairokuRun(volume, params);
+    EXPECT_EQ(s.cutShort, k.cutShort);
+    EXPECT_GE(volume.reserves, s.pairs);
+    ASSERT_FALSE(s.path.empty());
+    ASSERT_GT(s.frames, 0);
+    if (!k.cutShort) EXPECT_GT(s.pairs, 1);
+    if (k.cutShort) EXPECT_LT(s.frames, 90);
+    else EXPECT_EQ(s.frames, 90);
+    // The frames made, each the frame the whole render made at its place,
+    // and the sound of exactly those frames.
+    const Result r = ReadResult(s.path);
+    ASSERT_EQ(r.frames.size(), static_cast<size_t>(s.frames));
+    ASSERT_EQ(r.sound.size(), r.frames.size() * 1470);
+    for (size_t f = 0; f < r.frames.size(); ++f) ASSERT_TRUE(r.frames[f] == all.frames[f]) << f;
+    EXPECT_TRUE(std::equal(r.sound.begin(), r.sound.end(), all.sound.begin()));
+    EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1e-6);
+    EXPECT_FALSE(fs::exists(dir / "SairokuReserve.bin"));
+    if (k.vvssBlocked) fs::remove_all(dir / "vvss.avi");
+    NoWorkingFiles();
+    fs::remove(s.path);
+  }
   glSairokuWavePSize = kSairokuWavePBytes;
-  sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
-  glSairokuWaveP = sound.data();
-  host.options.max_file_bytes = 40000;
-  s = Save();
-  EXPECT_GT(s.pairs, 1);
-  r = ReadResult(s.path);
-  EXPECT_EQ(r.frames.size(), static_cast<size_t>(90 - (s.pairs - 1)));
-  EXPECT_EQ(r.sound.size(), r.frames.size() * 1470);
-  EXPECT_EQ(s.path, (dir / "desk" / "fe0.avi").string());
-  NoWorkingFiles();
 }
 
 TEST(RenderNames, OutputNamesNeverOverwrite) {

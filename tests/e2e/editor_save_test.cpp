@@ -1,0 +1,375 @@
+// The save command's roads: a render that the speed slider slows and a
+// pause point stops once; one recording cut at its end copies the
+// remaining packets unchanged with the sound cut where the first dropped
+// frame begins (or, when only the last frame goes, the whole file).
+// And the render when the working volume fills up: the editor runs
+// from a product folder on a small tmpfs (its file-map folder stays on the
+// ordinary disk through a link), so the render's working files cannot grow
+// beyond a few megabytes. The render ends by itself, says so after its end
+// box, and the desktop holds the frames it made, each decodable, with their
+// sound; no working file is left. The volume then grows and the same
+// timeline saved again gives the whole edit under the next name, whose
+// first frames and samples are those of the shortened result.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_e2e.h"
+#include "media_probe.h"
+#include "screenshot.h"
+#include "wine_paths.h"
+
+using namespace vemtra_e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRenderTimeoutMs = 300000;
+constexpr int kIdYes = 6, kIdOk = 1;
+constexpr int kMenuHozon = 1135;
+constexpr int kIdSairokuStop = 1045, kIdSpeed = 1016, kIdSaikai = 1014, kIdTeishiKukanShitei = 1015,
+              kIdIchijiTeishi = 1020;
+constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
+constexpr long long kMiB = 1024 * 1024;
+
+// A tmpfs mounted under /tmp for the test's life.
+class SmallVolume {
+ public:
+  explicit SmallVolume(long long bytes) {
+    path_ = "/tmp/vemtra-fullvol-" + std::to_string(::getpid());
+    fs::create_directories(path_);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  bool Grow(long long bytes) {
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+long long FolderBytes(const std::string& path) {
+  long long sum = 0;
+  for (const auto& e : fs::recursive_directory_iterator(path))
+    if (e.is_regular_file()) sum += static_cast<long long>(e.file_size());
+  return sum;
+}
+
+class EditorSaveTest : public EditorE2eTest {
+ protected:
+  // The sound of a file as raw 16-bit samples.
+  static std::string SoundBytes(const std::string& path, const std::string& work) {
+    const std::string raw = work + "/" + fs::path(path).filename().string() + ".s16";
+    Ffmpeg("-i '" + path + "' -map 0:a -f s16le -c:a pcm_s16le '" + raw + "'");
+    return ReadFile(raw);
+  }
+  // The editor of the product folder `folder` (a Linux path).
+  void StartIn(const std::string& folder) {
+    pid_ = driver().start(ToWinPath(folder + "/Vemtra_Editor.exe"), ToWinPath(folder));
+    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
+    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
+              kStartTimeoutMs, "the start-up message");
+    client_ = driver().clientRect(main_);
+    barWidth_ = driver().screenSize().first - 270;
+    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
+  }
+  static std::string DesktopFolder() {
+    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
+    for (const auto& entry : fs::directory_iterator(users))
+      if (entry.path().filename() != "Public" && fs::exists(entry.path() / "Desktop"))
+        return (entry.path() / "Desktop").string();
+    throw E2eError("no desktop folder below " + users);
+  }
+  // Dropped left of the video bar: after the last segment.
+  void Drop(const std::string& file, int total) {
+    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
+    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
+  }
+  // The speed slider at `position` (0 slowest, 100 fastest).
+  void Speed(int position) {
+    const Hwnd bar = Child(kIdSpeed);
+    driver().send(bar, kTbmSetPos, 1, position);
+    driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
+  }
+  // "編集した動画を保存(&V)" answered Yes twice.
+  void Save() {
+    driver().command(main_, kMenuHozon);
+    driver().answer(driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存").hwnd, kIdYes);
+    driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
+  }
+  // A real right click on the video row and the menu's mnemonic key.
+  void MenuKey(const std::string& key) {
+    Hwnd menu = 0;
+    // A right click that comes while the window is still busy may be lost
+    // by Wine's input handling: click again.
+    for (int attempt = 0; attempt < 3 && menu == 0; ++attempt) {
+      driver().clickAt(X(kBarLeft + 300), Y(kBarTop + 27), "right");
+      for (int t = 0; t < 50 && menu == 0; ++t) {
+        menu = driver().findWindow("#32768", "", pid_);
+        if (menu == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (menu == 0) menu = driver().waitWindow("#32768", "", pid_, 1000);
+    driver().key(key);
+    driver().waitGone(menu, 15000);
+  }
+  // The slider on position `target`: dragged near it, then stepped with
+  // the up-down's arrows.
+  void SliderTo(int target, int total) {
+    driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(target, total)), Y(kKnobTop + 20), 8);
+    WaitUntil([&] { return Number(kIdKoma) > 0; }, 15000, "the knob moved");
+    const Rect arrows = driver().rect(main_, kIdUpDown);
+    for (int step = 0; step < 40 && Number(kIdKoma) != target; ++step) {
+      const int now = Number(kIdKoma);
+      driver().clickAt(now > target ? arrows.left + 5 : arrows.right - 5, arrows.centerY());
+      WaitUntil([&] { return Number(kIdKoma) != now; }, 15000, "a step of the slider");
+    }
+    ASSERT_EQ(Number(kIdKoma), target);
+  }
+  // Split with the slider on `keep` (the new segment begins there, and the
+  // position shown moves one on), and the new segment deleted: the track
+  // holds positions 0 ... keep - 1.
+  void CutFrom(int keep, int total) {
+    SliderTo(keep, total);
+    Press(kIdKugiru);
+    WaitText(kIdKoma, std::to_string(keep + 1));
+    MenuKey("D");
+    WaitUntil([&] { return Upper(kIdUpDown) == keep - 1; }, 30000, "the track ending before " + std::to_string(keep));
+  }
+  // The box a quick path ends with.
+  void QuickDone() {
+    const MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
+    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/処理が終わりました。ファイルはデスクトップに出ます。");
+    driver().answer(box.hwnd, kIdOk);
+    driver().waitGone(box.hwnd);
+  }
+  // The boxes at the end of a render, answered in turn until the render's
+  // controls are gone; what they said, title and text.
+  std::vector<std::string> RenderEnd() {
+    std::vector<std::string> said;
+    WaitUntil(
+        [&] {
+          try {
+            const MessageBoxFacts box = driver().waitMessageBox(pid_, 500);
+            if (box.text.empty()) return false;
+            said.push_back(box.title + ": " + box.text);
+            std::cout << "message box \"" << box.title << "\": " << box.text << "\n";
+            driver().answer(box.hwnd, kIdOk);
+            driver().waitGone(box.hwnd);
+          } catch (const E2eError&) {
+          }
+          return !said.empty() && !driver().state(main_, kIdSairokuStop).visible;
+        },
+        kRenderTimeoutMs, "the end of the render");
+    return said;
+  }
+};
+
+// One packet hash per packet of the stream ("v" or "a").
+std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
+  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
+                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
+                               60000, false);
+  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
+  std::vector<std::string> out;
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// Frames 0 ... 297 of a 300-frame recording (a split cannot leave 0 ... 298:
+// the last position is no place to split): the first frame after the
+// segment is 298, not below 300 - 2, so nothing is cut and the file is
+// copied whole. Frames 0 ... 99: the first 100 packets, and the sound up to
+// where frame 100 begins, sample for sample. Saved twice, e.avi then e0.avi.
+TEST_F(EditorSaveTest, CutSaveKeepsTheFirstPacketsAndTheSoundToTheSample) {
+  TempFolder media;
+  const std::string rec = media.path() + "/cut.avi";
+  Ffmpeg("-f lavfi -i testsrc2=s=160x120:r=30:d=10 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*330*t):s=44100:d=10' "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + rec + "'");
+  const std::vector<std::string> packets = PacketHashes(rec, "v");
+  ASSERT_EQ(packets.size(), 300u);
+  const std::string sound = SoundBytes(rec, media.path());
+  ASSERT_EQ(sound.size(), 441000u * 2) << "ten seconds of sound in the source";
+  Start();
+  const std::string desktop = DesktopFolder();
+  const std::string all = desktop + "/cute.avi", first = desktop + "/cute0.avi";
+  fs::remove(all);
+  fs::remove(first);
+  Drop(rec, 300);
+
+  CutFrom(298, 300);
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(all));
+  EXPECT_EQ(PacketHashes(all, "v"), packets);
+  EXPECT_EQ(SoundBytes(all, media.path()), sound);
+
+  CutFrom(100, 298);
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(first));
+  EXPECT_EQ(PacketHashes(first, "v"), std::vector<std::string>(packets.begin(), packets.begin() + 100));
+  // Frame 100 begins at 100 / 30 s: sample 147000.
+  EXPECT_TRUE(SoundBytes(first, media.path()) == sound.substr(0, 147000 * 2));
+  for (const std::string& f : ListFolder(folder_->path())) EXPECT_EQ(f.find("cut.avi"), std::string::npos) << f;
+  Close();
+  fs::remove(all);
+  fs::remove(first);
+}
+
+// A red recording split in its middle with a pause point on the second
+// part (which makes the save render): at the slowest speed the title counts
+// the first five frames with stars; at full speed the render runs on until
+// the second part, pauses there by itself, and after "保存処理再開" ends with
+// every frame the same red picture, in step with its sound.
+TEST_F(EditorSaveTest, TheSpeedSliderAndAPausePointSteerTheRender) {
+  TempFolder media;
+  const std::string rec = media.path() + "/steer.avi";
+  RecordingMake(rec, "red", 60, 440);
+  Start();
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(12, 4, "vidc");
+  record.replace(16, 4, "ZMBV");
+  fs::create_directories(folder_->file("個人設定"));
+  WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
+  const std::string desktop = DesktopFolder(), result = desktop + "/steere.avi";
+  fs::remove(result);
+  Drop(rec, 60);
+  SliderTo(30, 60);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "31");
+  Press(kIdTeishiKukanShitei);
+  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
+            30000, "the pause point's hint");
+
+  Speed(0);
+  Save();
+  const std::string hint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+  WaitUntil([&] { return driver().text(main_).find(hint + "★★★★★") != std::string::npos; }, kRenderTimeoutMs,
+            "five frames counted at the slowest speed");
+  EXPECT_TRUE(driver().state(main_, kIdIchijiTeishi).visible);
+  Speed(100);
+  WaitUntil([&] { return driver().state(main_, kIdSaikai).visible; }, kRenderTimeoutMs, "the pause at the pause point");
+  EXPECT_FALSE(driver().state(main_, kIdIchijiTeishi).visible);
+  EXPECT_NE(driver().text(main_).find("モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。"),
+            std::string::npos);
+  driver().click(main_, kIdSaikai);
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(result));
+  const MediaFacts m = ProbeMedia(result, true);
+  EXPECT_EQ(m.first("video").read_frames, 60);
+  EXPECT_NEAR(m.first("audio").duration, m.first("video").duration, 1.0 / 30);
+  const std::vector<std::string> frames = FrameMd5s(result);
+  ASSERT_EQ(frames.size(), 60u);
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), frames[0]), 60);
+  const std::string png = media.path() + "/f.png";
+  Ffmpeg("-i '" + result + "' -frames:v 1 '" + png + "'");
+  EXPECT_TRUE(NearColour(PixelAt(png, 427, 240), 0xFF0000u)) << std::hex << PixelAt(png, 427, 240);
+  Close();
+  fs::remove(result);
+}
+
+TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
+  const std::string product = E2eEnv::Get().productDir();
+  // Room for the programs, the settings, the 3 MB the render keeps in
+  // reserve and some 3 MB of working files.
+  const long long small = FolderBytes(product) + 6 * kMiB;
+  SmallVolume volume(small);
+  if (!volume.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string folder = volume.path() + "/Vemtra";
+  fs::copy(product, folder, fs::copy_options::recursive);
+  TempFolder fileMap, media;
+  fs::remove_all(folder + "/ファイルマップフォルダ");
+  fs::create_directory_symlink(fileMap.path(), folder + "/ファイルマップフォルダ");
+  fs::create_directories(folder + "/個人設定");
+  std::string record(64, '\0');
+  record[0] = 64;
+  record.replace(12, 4, "vidc");
+  record.replace(16, 4, "ZMBV");
+  WriteFile(folder + "/個人設定/CompDataSairoku.txt", record);
+
+  // A busy picture (its frames compress to some ten kilobytes or more) and
+  // a clip of another rate after it, so that the save renders.
+  const std::string busy = media.path() + "/fullvol.avi", slow = media.path() + "/slow.avi";
+  Ffmpeg("-f lavfi -i testsrc2=s=320x240:r=30 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*330*t):s=44100' -frames:v 300 -t 10 "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + busy + "'");
+  Ffmpeg("-f lavfi -i color=c=red:s=160x120:r=15 -f lavfi -i 'aevalsrc=0.4*sin(2*PI*550*t):s=44100' -frames:v 15 -t 1 "
+         "-c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + slow + "'");
+  const std::string desktop = DesktopFolder();
+  const std::string cut = desktop + "/fullvole.avi", whole = desktop + "/fullvole0.avi";
+  fs::remove(cut);
+  fs::remove(whole);
+
+  StartIn(folder);
+  Drop(busy, 300);
+  Drop(slow, 315);  // 15 positions, 30 frames at the project's 30 fps
+  Speed(100);
+  Save();
+  const std::vector<std::string> said = RenderEnd();
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      ": （‘ v‘）/再録END　デスクトップにファイルが出ます。",
+                      "編集した動画をファイル保存: （；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、"
+                      "保存処理はここで終わりました。デスクトップのファイルは、ここまでに作れた分だけです。"}));
+  for (const std::string& f : ListFolder(folder)) {
+    EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+    EXPECT_NE(f, "vvss.avi");
+  }
+  ASSERT_TRUE(PathExists(cut));
+  const MediaFacts m = ProbeMedia(cut, true);
+  const StreamFacts& v = m.first("video");
+  const StreamFacts& a = m.first("audio");
+  EXPECT_EQ(v.codec, "zmbv");
+  EXPECT_EQ(v.width, 854);
+  EXPECT_EQ(v.height, 480);
+  EXPECT_GT(v.read_frames, 10) << "frames were rendered before the volume was full";
+  EXPECT_LT(v.read_frames, 330) << "the render ended before the edit's end";
+  EXPECT_EQ(v.read_frames, v.frames) << "every frame of the index decodes";
+  EXPECT_EQ(a.codec, "pcm_s16le");
+  EXPECT_EQ(a.sample_rate, 44100);
+  EXPECT_NEAR(a.duration, v.duration, 1.0 / 30);
+
+  // With room again, the same timeline renders whole under the next name.
+  ASSERT_TRUE(volume.Grow(small + 64 * kMiB));
+  Save();
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(whole));
+  const MediaFacts w = ProbeMedia(whole, true);
+  EXPECT_EQ(w.first("video").read_frames, 330);
+  EXPECT_NEAR(w.first("audio").duration, w.first("video").duration, 1.0 / 30);
+  const std::vector<std::string> cutFrames = FrameMd5s(cut), wholeFrames = FrameMd5s(whole);
+  ASSERT_EQ(cutFrames.size(), static_cast<size_t>(v.read_frames));
+  ASSERT_GE(wholeFrames.size(), cutFrames.size());
+  EXPECT_TRUE(std::equal(cutFrames.begin(), cutFrames.end(), wholeFrames.begin()))
+      << "the shortened result holds the whole one's first frames";
+  const std::string cutSound = SoundBytes(cut, media.path()), wholeSound = SoundBytes(whole, media.path());
+  // The same bytes of sound in every frame of the first clip (its size over
+  // its frames), all of the frames made.
+  EXPECT_EQ(cutSound.size() % static_cast<size_t>(v.read_frames * 2), 0u) << cutSound.size();
+  EXPECT_EQ(cutSound, wholeSound.substr(0, cutSound.size())) << "and their sound";
+  for (const std::string& f : ListFolder(folder)) EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
+  Close();
+  fs::remove(cut);
+  fs::remove(whole);
+}
+
+}  // namespace
