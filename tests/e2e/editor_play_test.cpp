@@ -45,17 +45,6 @@ class EditorPlayTest : public EditorRenderE2eTest {
   }
   // The middle of the preview picture.
   unsigned Preview() { return ScreenRow(Y(150), X(266), X(267))[0]; }
-  // The knob dragged near `pos`, then stepped there with the arrows beside
-  // the frame number.
-  void GoTo(int pos) {
-    driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(pos, kFrames)), Y(kKnobTop + 20), 8);
-    WaitUntil([&] { return Number(kIdKoma) > 0; }, 15000, "the knob moved");
-    const Rect arrows = driver().rect(main_, kIdUpDown);
-    for (int n = Number(kIdKoma); n != pos; n = Number(kIdKoma)) {
-      driver().clickAt(n < pos ? arrows.right - 5 : arrows.left + 5, arrows.centerY());
-      WaitText(kIdKoma, std::to_string(n < pos ? n + 1 : n - 1));
-    }
-  }
   // A number asked by the parameter dialog titled `title`, row 1.
   Hwnd Ask(int menu, const std::string& title) {
     driver().command(main_, menu);
@@ -80,7 +69,7 @@ TEST_F(EditorPlayTest, OneSecondPlayedWithItsEffectsIsWrittenAndTheKnobReturns) 
   const std::string result = desktop_ + "/playe.avi";
   std::filesystem::remove(result);
   Drop(rec, kFrames);
-  GoTo(30);
+  SliderTo(30, kFrames);
   const std::string time30 = driver().text(main_, kIdJikan), wave = driver().text(main_, kIdWaveKoma);
   Hwnd dlg = Ask(kMenuAkarusa, "明るさ");
   driver().setText(dlg, kHanyouNumber + 1, "40");
@@ -138,7 +127,7 @@ TEST_F(EditorPlayTest, ThePlayLengthKeepsItsLastAnswerCappedAtWhatIsLeft) {
   Recording(rec);
   StartWithCodec();
   Drop(rec, kFrames);
-  GoTo(30);
+  SliderTo(30, kFrames);
   const struct {
     const char* answer;  // nullptr: cancelled
     const char* offered;

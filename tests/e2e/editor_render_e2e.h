@@ -93,6 +93,19 @@ class EditorRenderE2eTest : public EditorE2eTest {
     driver().answer(EndBox().hwnd, kIdOk);
     WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
   }
+  // The slider on position `target`: dragged near it, then stepped with
+  // the up-down's arrows.
+  void SliderTo(int target, int total) {
+    driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(target, total)), Y(kKnobTop + 20), 8);
+    WaitUntil([&] { return Number(kIdKoma) > 0; }, 15000, "the knob moved");
+    const Rect arrows = driver().rect(main_, kIdUpDown);
+    for (int step = 0; step < 40 && Number(kIdKoma) != target; ++step) {
+      const int now = Number(kIdKoma);
+      driver().clickAt(now > target ? arrows.left + 5 : arrows.right - 5, arrows.centerY());
+      WaitUntil([&] { return Number(kIdKoma) != now; }, 15000, "a step of the slider");
+    }
+    ASSERT_EQ(Number(kIdKoma), target);
+  }
   void Speed(int position) {
     const Hwnd bar = Child(kIdSpeed);
     driver().send(bar, kTbmSetPos, 1, position);
