@@ -34,6 +34,23 @@ inline std::vector<std::string> RgbFrameMd5s(const std::string& path, const std:
   return md5s;
 }
 
+// One MD5 per packet of the stream ("v" or "a"), from ffprobe.
+inline std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
+  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
+                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
+                               60000, false);
+  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < r.output.size()) {
+    size_t end = r.output.find('\n', at);
+    if (end == std::string::npos) end = r.output.size();
+    if (end > at) out.push_back(r.output.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
 class EditorRenderE2eTest : public EditorE2eTest {
  protected:
   static constexpr int kRenderTimeoutMs = 300000;

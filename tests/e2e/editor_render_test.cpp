@@ -35,23 +35,6 @@ void Recording(const std::string& path, const std::string& colour, int frames,
                         " -ac 1 -c:a pcm_s16le '" + path + "'");
 }
 
-// One MD5 per packet of the stream ("v" or "a"), from ffprobe.
-std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
-  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
-                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < r.output.size()) {
-    size_t end = r.output.find('\n', at);
-    if (end == std::string::npos) end = r.output.size();
-    if (end > at) out.push_back(r.output.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 std::string SoundMd5(const std::string& path) {
   CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a", "-f", "md5", "-"}, 60000, false);
   if (r.exit_code != 0) throw E2eError("ffmpeg md5 of " + path);

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,20 +137,6 @@ class EditorSaveTest : public EditorRenderE2eTest {
     return said;
   }
 };
-
-// One packet hash per packet of the stream ("v" or "a").
-std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
-  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
-                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
-  std::vector<std::string> out;
-  std::istringstream in(r.output);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 // Frames 0 ... 297 of a 300-frame recording (a split cannot leave 0 ... 298:
 // the last position is no place to split): the first frame after the
