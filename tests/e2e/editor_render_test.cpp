@@ -218,7 +218,11 @@ TEST_F(EditorRenderTest, TheRenderPausesResumesAndStopsKeepingWhatItMade) {
   driver().click(main_, kIdSairokuStop);
   ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止");
   driver().answer(ask.hwnd, kIdYes);
-  ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止");
+  // The second question has the same title: the first must be gone, and
+  // the second caught with its text.
+  driver().waitGone(ask.hwnd);
+  WaitUntil([&] { return !(ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止")).text.empty(); }, 30000,
+            "the second question");
   EXPECT_TEXT_EQ(ask.text, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）");
   driver().answer(ask.hwnd, kIdYes);
   RenderDone();
