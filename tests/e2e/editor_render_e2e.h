@@ -12,6 +12,19 @@
 
 namespace vemtra_e2e {
 
+// The non-empty lines of a command's output.
+inline std::vector<std::string> Lines(const std::string& output) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < output.size()) {
+    size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    if (end > at) lines.push_back(output.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 // One MD5 per video frame of `path` as 24-bit RGB after the filter chain
 // `vf` ("" for none): the render's frames against a composition made by
 // ffmpeg from the source.
@@ -22,14 +35,9 @@ inline std::vector<std::string> RgbFrameMd5s(const std::string& path, const std:
   CommandResult r = RunCommand(argv, 120000, false);
   if (r.exit_code != 0) throw E2eError("ffmpeg framemd5 of " + path);
   std::vector<std::string> md5s;
-  size_t at = 0;
-  while (at < r.output.size()) {
-    size_t end = r.output.find('\n', at);
-    if (end == std::string::npos) end = r.output.size();
-    const std::string line = r.output.substr(at, end - at);
+  for (const std::string& line : Lines(r.output)) {
     const size_t comma = line.rfind(',');
-    if (!line.empty() && line[0] != '#' && comma != std::string::npos) md5s.push_back(line.substr(comma + 2));
-    at = end + 1;
+    if (line[0] != '#' && comma != std::string::npos) md5s.push_back(line.substr(comma + 2));
   }
   return md5s;
 }
@@ -40,15 +48,7 @@ inline std::vector<std::string> PacketHashes(const std::string& path, const std:
                                 "-show_data_hash", "MD5", "-of", "csv=p=0", path},
                                60000, false);
   if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < r.output.size()) {
-    size_t end = r.output.find('\n', at);
-    if (end == std::string::npos) end = r.output.size();
-    if (end > at) out.push_back(r.output.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
+  return Lines(r.output);
 }
 
 class EditorRenderE2eTest : public EditorE2eTest {
