@@ -45,7 +45,7 @@ class EditorPlayTest : public EditorRenderE2eTest {
   }
   // The middle of the preview picture.
   unsigned Preview() { return ScreenRow(Y(150), X(266), X(267))[0]; }
-  // A number asked by the parameter dialog titled `title`, row 1.
+  // The parameter dialog titled `title` that the menu item `menu` opens.
   Hwnd Ask(int menu, const std::string& title) {
     driver().command(main_, menu);
     return driver().waitWindow("NORMALDLG", title, pid_, 30000);
