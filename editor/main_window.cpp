@@ -265,6 +265,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case kWmSairokuEnded:
         if (SairokuCloseDue()) {
             DestroyWindow(hwnd);
+        } else if (!glSairokuChuu) {
+            // The position numbers stood still while the render ran; they
+            // show where the editor is now (0 after a save).
+            PositionTextsShow();
         }
         return 0;
     case WM_PAINT: {

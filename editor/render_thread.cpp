@@ -39,6 +39,7 @@ std::atomic<uint8_t> glSairokuShownFlag{0};
 std::atomic<bool> glSairokuCloseAsked{false};
 int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
 int32_t glSaiseiWaveSliderX = 0;
+uint32_t glSaiseiWaveNowIndex = 0;  // the audio position before a play with effects
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
 const char* const kTeishiIdleCaption = "現在の区間先頭をモザイクなど保存処理一時停止に指定";
@@ -219,11 +220,18 @@ DWORD WINAPI SairokuThread(LPVOID)
         }
         glSairokuKind = 0;
         glNowIndex = glSairokuStart;
+        // The audio position too, not only its knob: the render moved it.
+        glWaveNowIndex = glSaiseiWaveNowIndex;
         glWaveSliderX = glSaiseiWaveSliderX;
         MenuEnableSet(1);
         ArrowCursor();
     }
     NowLookup();
+    // The preview shows the element's frame last used; the render left it
+    // at the last frame it rendered, not at the position returned to.
+    if (glNowElNum >= 0 && glNowElNum < kElMax) {
+        glElLastIndex[glNowElNum] = glNowIndexInNowEl;
+    }
     WaveNowLookup();
     HANDLE self = glSairokuThread;
     glSairokuThread = nullptr;
@@ -369,6 +377,7 @@ void KoukaSaiseiCommand()
     NowLookup();
     glSairokuStart = glNowIndex;
     glSaiseiWaveSliderX = glWaveSliderX;
+    glSaiseiWaveNowIndex = glWaveNowIndex;
     glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
     glHanyouPreviewFlag = 0;
     glSairokuStop = 0;

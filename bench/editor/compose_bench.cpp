@@ -27,10 +27,10 @@
 #include "editor/core/project_rate.h"
 #include "editor/core/timebar_geometry.h"
 #include "tests/unit/codec/screen_scenes.h"
+#include "bench/editor/bench_source.h"
 
 namespace {
 
-constexpr int32_t kSrcW = 1296, kSrcH = 728;
 constexpr int kDistinct = 10;  // source frames cycled through
 
 struct Case {
@@ -64,22 +64,13 @@ double CpuSeconds() {
 // the picture bits (the frame as the decoder gave it).
 void Document(int frames) {
   DocumentShokika(TimeBarWidthCal(1920));
-  bool reused = false;
-  AviSlotTake("C:\\bench\\rec.avi", &reused);
-  AviElementRegister(glLoadNum, 0x1000, kSrcW, kSrcH, 30.0, static_cast<uint32_t>(frames));
-  MaxFpsSaikeisan();
-  DropInsertPointSet(1, 0);
-  VideoLoadPlace();
+  SourceSegmentAdd("C:\\bench\\rec.avi", static_cast<uint32_t>(frames));
   glElAviFile[0] = kElPictureMark;
 }
 
 double Run(const Case& c, int frames, const std::vector<std::vector<uint8_t>>& src) {
   Document(frames);
-  if (c.moving) {
-    // From the whole canvas to a quarter at the lower right.
-    glKukanX[0] = 0, glKukanY[0] = 0, glKukanW[0] = 854, glKukanH[0] = 480;
-    glKukanX2[0] = 427, glKukanY2[0] = 240, glKukanW2[0] = 427, glKukanH2[0] = 240;
-  }
+  if (c.moving) MovingRectangle(0);
   glNowRTsuyosa = c.r, glNowGTsuyosa = c.g, glNowBTsuyosa = c.b;
   glNowContrastTsuyosa = c.contrast, glNowSaidoTsuyosa = c.saido, glNowAkarusa = c.akarusa;
   glNowBokashi = c.bokashi;

@@ -38,11 +38,11 @@
 #include "editor/core/timebar_geometry.h"
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/codec/screen_scenes.h"
+#include "bench/editor/bench_source.h"
 
 namespace {
 
 using namespace vemtra;
-constexpr int32_t kSrcW = 1296, kSrcH = 728;
 
 int Make(const std::string& path, int seconds) {
   auto writer = avi::AviWriter::Create(path);
@@ -129,25 +129,14 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
   EffectValuesShokika();
   SairokuStateShokika();
   for (int k = 0; k < repeat; ++k) {
-    bool reused = false;
-    AviSlotTake(source.c_str(), &reused);
-    if (!reused) {
-      AviElementRegister(glLoadNum, 0x1000, kSrcW, kSrcH, 30.0, frames);
-      ElSoundSet(0, glLoadNum, sound->data(), sound->size());
-    }
-    MaxFpsSaikeisan();
-    DropInsertPointSet(1, glKukanSuu);
-    VideoLoadPlace();
+    SourceSegmentAdd(source.c_str(), frames, sound->data(), sound->size());
   }
   for (int32_t s = 0; s < glKukanSuu; ++s) {
     EDRGBTsuyosaR[s] = static_cast<int8_t>(c.r), EDRGBTsuyosaG[s] = static_cast<int8_t>(c.g);
     EDRGBTsuyosaB[s] = static_cast<int8_t>(c.b), EDContrastTsuyosa[s] = static_cast<int8_t>(c.contrast);
     EDSaidoTsuyosa[s] = static_cast<int8_t>(c.saido), EDAkarusaD[s] = static_cast<int8_t>(c.akarusa);
     glKukanBokashi[s] = static_cast<int8_t>(c.bokashi);
-    if (c.moving) {
-      glKukanX[s] = 0, glKukanY[s] = 0, glKukanW[s] = 854, glKukanH[s] = 480;
-      glKukanX2[s] = 427, glKukanY2[s] = 240, glKukanW2[s] = 427, glKukanH2[s] = 240;
-    }
+    if (c.moving) MovingRectangle(s);
   }
 }
 

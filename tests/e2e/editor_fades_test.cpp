@@ -5,28 +5,23 @@
 // deleted with real mouse drags while the render is paused pixelate the
 // frames that follow, ten at most, and the next render has none.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "editor_e2e.h"
+#include "editor_render_e2e.h"
 #include "screenshot.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kRenderTimeoutMs = 300000;
-constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
-constexpr int kIdYes = 6, kIdOk = 1;
-constexpr int kMenuMaeRenketsu = 1116, kMenuOnryou = 1123, kMenuHozon = 1135;
+constexpr int kMenuMaeRenketsu = 1116, kMenuOnryou = 1123;
 constexpr int kIdNowWaveFile = 1041;
-constexpr int kIdSaikai = 1014, kIdMozaic = 1015, kIdSpeed = 1016, kIdSairokuStop = 1045;
+constexpr int kIdSaikai = 1014, kIdMozaic = 1015;
 constexpr int kW = 854, kH = 480;
 
 using Rgb = std::vector<uint8_t>;  // 854 x 480 x 3, rows from the top
@@ -70,60 +65,18 @@ float Alpha(int t, int d) {
   return a;
 }
 
-class EditorFadesTest : public EditorE2eTest {
+class EditorFadesTest : public EditorRenderE2eTest {
  protected:
   static void Recording(const std::string& path, const std::string& video, int frames, int tone) {
     Ffmpeg("-f lavfi -i " + video + ":s=160x120:r=30,format=bgr0 -f lavfi -i sine=f=" + std::to_string(tone) +
            ":r=44100 -frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
            " -c:v zmbv -pix_fmt bgr0 -ac 1 -c:a pcm_s16le '" + path + "'");
   }
-  void StartWithCodec() {
-    Start();
-    std::string record(64, '\0');
-    record[0] = 64;
-    record.replace(12, 4, "vidc");
-    record.replace(16, 4, "ZMBV");
-    std::filesystem::create_directories(folder_->file("個人設定"));
-    WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
-    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
-    for (const auto& entry : std::filesystem::directory_iterator(users))
-      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop"))
-        desktop_ = (entry.path() / "Desktop").string();
-  }
-  void Drop(const std::string& file, int total) {
-    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
-    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
-  }
   // A click on the segment at `pos`, which shows the element `name`.
   void Select(int pos, int total, const std::string& name) {
     driver().clickAt(X(PosX(pos, total) + 2), Y(kBarTop + 27));
     WaitUntil([&] { return driver().text(main_, kIdNowFile) == name; }, 15000, "the selection of " + name);
   }
-  void Save() {
-    driver().command(main_, kMenuHozon);
-    driver().answer(driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存").hwnd, kIdYes);
-    driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
-  }
-  void RenderDone() {
-    // A box may be caught while it is still being made (no text yet): look
-    // again until its text is there.
-    MessageBoxFacts box;
-    for (int i = 0; i < 50; ++i) {
-      box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "");
-      if (!box.text.empty()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
-    driver().answer(box.hwnd, kIdOk);
-    WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
-  }
-  void Speed(int position) {
-    const Hwnd bar = Child(kIdSpeed);
-    driver().send(bar, kTbmSetPos, 1, position);
-    driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
-  }
-
-  std::string desktop_;
 };
 
 // Two recordings, the first at volume 0, the boundary cross-faded (0.3 s:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor_e2e.h"
+#include "editor_render_e2e.h"
 #include "media_probe.h"
 #include "screenshot.h"
 
@@ -18,13 +18,9 @@ using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kRenderTimeoutMs = 240000;
-constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
-constexpr int kIdYes = 6, kIdNo = 7, kIdOk = 1;
-constexpr int kMenuAkarusa = 1114, kMenuHozon = 1135;
+constexpr int kMenuAkarusa = 1114;
 constexpr int kIdGazou = 1052;
-constexpr int kIdSaikai = 1014, kIdSpeed = 1016, kIdIchijiTeishi = 1020, kIdKukanGotoTeishi = 1027,
-              kIdSairokuStop = 1045, kIdFileName = 1046;
+constexpr int kIdSaikai = 1014, kIdIchijiTeishi = 1020, kIdKukanGotoTeishi = 1027, kIdFileName = 1046;
 
 void FfmpegRun(const std::string& args) {
   CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
@@ -37,23 +33,6 @@ void Recording(const std::string& path, const std::string& colour, int frames,
   FfmpegRun("-f lavfi -i color=c=" + colour + ":s=160x120:r=30,format=bgr0 -f lavfi -i sine=f=440:r=44100 "
                         "-frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) + " " + codec +
                         " -ac 1 -c:a pcm_s16le '" + path + "'");
-}
-
-// One MD5 per packet of the stream ("v" or "a"), from ffprobe.
-std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
-  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
-                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < r.output.size()) {
-    size_t end = r.output.find('\n', at);
-    if (end == std::string::npos) end = r.output.size();
-    if (end > at) out.push_back(r.output.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
 }
 
 std::string SoundMd5(const std::string& path) {
@@ -75,58 +54,8 @@ unsigned MiddleColour(const std::string& avi, int n, const std::string& work) {
   return PixelAt(png, 427, 240);
 }
 
-// One MD5 per video frame of `path` as 24-bit RGB after the filter chain
-// `vf` ("" for none): the render's frames against a composition made by
-// ffmpeg from the source.
-std::vector<std::string> RgbFrameMd5s(const std::string& path, const std::string& vf) {
-  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0"};
-  if (!vf.empty()) argv.insert(argv.end(), {"-vf", vf});
-  argv.insert(argv.end(), {"-pix_fmt", "rgb24", "-f", "framemd5", "-"});
-  CommandResult r = RunCommand(argv, 120000, false);
-  if (r.exit_code != 0) throw E2eError("ffmpeg framemd5 of " + path);
-  std::vector<std::string> md5s;
-  size_t at = 0;
-  while (at < r.output.size()) {
-    size_t end = r.output.find('\n', at);
-    if (end == std::string::npos) end = r.output.size();
-    const std::string line = r.output.substr(at, end - at);
-    const size_t comma = line.rfind(',');
-    if (!line.empty() && line[0] != '#' && comma != std::string::npos) md5s.push_back(line.substr(comma + 2));
-    at = end + 1;
-  }
-  return md5s;
-}
-
-class EditorRenderTest : public EditorE2eTest {
+class EditorRenderTest : public EditorRenderE2eTest {
  protected:
-  void StartWithCodec() {
-    Start();
-    // The render's codec of an earlier run, read when the render starts:
-    // the screen codec.
-    std::string record(64, '\0');
-    record[0] = 64;
-    record.replace(12, 4, "vidc");
-    record.replace(16, 4, "ZMBV");
-    std::filesystem::create_directories(folder_->file("個人設定"));
-    WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
-    desktop_ = DesktopFolder();
-  }
-  // Dropped left of the video bar: after the last segment.
-  void Drop(const std::string& file, int total) {
-    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
-    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
-  }
-  // "編集した動画を保存(&V)" answered Yes twice.
-  void Save() {
-    driver().command(main_, kMenuHozon);
-    MessageBoxFacts first = driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存");
-    EXPECT_TEXT_EQ(first.text,
-                   "ほんとうに保存しますか？\r\n保存処理は、いったん始まったら、ちょっとだけ後戻りしてやりなおしはできません。");
-    driver().answer(first.hwnd, kIdYes);
-    MessageBoxFacts second = driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存");
-    EXPECT_TEXT_EQ(second.text, "ホントーーーーに保存しますか？？？");
-    driver().answer(second.hwnd, kIdYes);
-  }
   // The box a quick path ends with; the title's hint is read first.
   std::string QuickDone() {
     MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
@@ -135,35 +64,6 @@ class EditorRenderTest : public EditorE2eTest {
     driver().answer(box.hwnd, kIdOk);
     driver().waitGone(box.hwnd);
     return title;
-  }
-  void RenderDone() {
-    // The box has no title; wait until one shows the end text.
-    MessageBoxFacts box;
-    WaitUntil(
-        [&] {
-          try {
-            box = driver().waitMessageBox(pid_, 2000, "");
-          } catch (const E2eError&) {
-            return false;
-          }
-          return !box.text.empty();
-        },
-        kRenderTimeoutMs, "the box at the end of the render");
-    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
-    driver().answer(box.hwnd, kIdOk);
-    WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the end of the render");
-  }
-  void Speed(int position) {
-    const Hwnd bar = Child(kIdSpeed);
-    driver().send(bar, kTbmSetPos, 1, position);
-    driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
-  }
-  static std::string DesktopFolder() {
-    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
-    for (const auto& entry : std::filesystem::directory_iterator(users))
-      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop"))
-        return (entry.path() / "Desktop").string();
-    throw E2eError("no desktop folder below " + users);
   }
   // The rendered result: 854 x 480 in the render codec, mono 44.1 kHz PCM
   // as long as the video within one frame.
@@ -181,15 +81,6 @@ class EditorRenderTest : public EditorE2eTest {
     EXPECT_EQ(a.sample_rate, 44100);
     EXPECT_NEAR(v.duration, a.duration, 1.0 / 30) << path;
   }
-  void NoWorkingFiles() {
-    for (const std::string& f : ListFolder(folder_->path())) {
-      EXPECT_EQ(f.rfind("Sairoku", 0), std::string::npos) << f;
-      EXPECT_NE(f, "vvss.avi");
-      EXPECT_NE(f, "com.avi");
-    }
-  }
-
-  std::string desktop_;
 };
 
 // The road of one edit: a recording split in its middle, the second part
@@ -217,6 +108,8 @@ TEST_F(EditorRenderTest, ASplitAndBrightenedRecordingRendersToTheDesktop) {
             "the brightened preview");
   Save();
   RenderDone();
+  // The editor is back at the start, and says so.
+  WaitText(kIdKoma, "0");
   const std::string result = desktop_ + "/roade.avi";
   ASSERT_TRUE(PathExists(result));
   ExpectRendered(result, 90, 90);
@@ -325,7 +218,11 @@ TEST_F(EditorRenderTest, TheRenderPausesResumesAndStopsKeepingWhatItMade) {
   driver().click(main_, kIdSairokuStop);
   ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止");
   driver().answer(ask.hwnd, kIdYes);
-  ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止");
+  // The second question has the same title: the first must be gone, and
+  // the second caught with its text.
+  driver().waitGone(ask.hwnd);
+  WaitUntil([&] { return !(ask = driver().waitMessageBox(pid_, 30000, "保存処理を停止")).text.empty(); }, 30000,
+            "the second question");
   EXPECT_TEXT_EQ(ask.text, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）");
   driver().answer(ask.hwnd, kIdYes);
   RenderDone();
@@ -356,18 +253,7 @@ TEST_F(EditorRenderTest, ACloseDuringTheRenderEndsTheEditorOnceTheRenderEnds) {
       WaitUntil([&] { return driver().state(main_, kIdIchijiTeishi).visible; }, 60000, "the render's pause button");
       driver().post(main_, kWmClose, 0, 0);
     }
-    MessageBoxFacts box;
-    WaitUntil(
-        [&] {
-          try {
-            box = driver().waitMessageBox(pid_, 2000, "");
-          } catch (const E2eError&) {
-            return false;
-          }
-          return !box.text.empty();
-        },
-        kRenderTimeoutMs, "the box at the end of the render");
-    EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
+    const MessageBoxFacts box = EndBox();
     EXPECT_TRUE(driver().running(pid_));
     driver().answer(box.hwnd, kIdOk);
     if (!whileRunning) driver().post(main_, kWmClose, 0, 0);

@@ -17,12 +17,11 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "editor_e2e.h"
+#include "editor_render_e2e.h"
 #include "media_probe.h"
 #include "screenshot.h"
 #include "wine_paths.h"
@@ -32,12 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRenderTimeoutMs = 300000;
-constexpr int kIdYes = 6, kIdOk = 1;
-constexpr int kMenuHozon = 1135;
-constexpr int kIdSairokuStop = 1045, kIdSpeed = 1016, kIdSaikai = 1014, kIdTeishiKukanShitei = 1015,
-              kIdIchijiTeishi = 1020;
-constexpr unsigned kWmHScroll = 0x0114, kTbmSetPos = 0x0400 + 5;
+constexpr int kIdSaikai = 1014, kIdTeishiKukanShitei = 1015, kIdIchijiTeishi = 1020;
 constexpr long long kMiB = 1024 * 1024;
 
 // A tmpfs mounted under /tmp for the test's life.
@@ -71,7 +65,7 @@ long long FolderBytes(const std::string& path) {
   return sum;
 }
 
-class EditorSaveTest : public EditorE2eTest {
+class EditorSaveTest : public EditorRenderE2eTest {
  protected:
   // The sound of a file as raw 16-bit samples.
   static std::string SoundBytes(const std::string& path, const std::string& work) {
@@ -89,30 +83,6 @@ class EditorSaveTest : public EditorE2eTest {
     barWidth_ = driver().screenSize().first - 270;
     source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
   }
-  static std::string DesktopFolder() {
-    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
-    for (const auto& entry : fs::directory_iterator(users))
-      if (entry.path().filename() != "Public" && fs::exists(entry.path() / "Desktop"))
-        return (entry.path() / "Desktop").string();
-    throw E2eError("no desktop folder below " + users);
-  }
-  // Dropped left of the video bar: after the last segment.
-  void Drop(const std::string& file, int total) {
-    source_->Drop(X(kBarLeft - 4), Y(kBarTop + 40), {file});
-    WaitUntil([&] { return Upper(kIdUpDown) >= total - 1; }, 60000, "the track " + std::to_string(total) + " long");
-  }
-  // The speed slider at `position` (0 slowest, 100 fastest).
-  void Speed(int position) {
-    const Hwnd bar = Child(kIdSpeed);
-    driver().send(bar, kTbmSetPos, 1, position);
-    driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
-  }
-  // "編集した動画を保存(&V)" answered Yes twice.
-  void Save() {
-    driver().command(main_, kMenuHozon);
-    driver().answer(driver().waitMessageBox(pid_, 30000, "(ﾟﾟ)!編集した動画をファイル保存").hwnd, kIdYes);
-    driver().answer(driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存").hwnd, kIdYes);
-  }
   // A real right click on the video row and the menu's mnemonic key.
   void MenuKey(const std::string& key) {
     Hwnd menu = 0;
@@ -128,19 +98,6 @@ class EditorSaveTest : public EditorE2eTest {
     if (menu == 0) menu = driver().waitWindow("#32768", "", pid_, 1000);
     driver().key(key);
     driver().waitGone(menu, 15000);
-  }
-  // The slider on position `target`: dragged near it, then stepped with
-  // the up-down's arrows.
-  void SliderTo(int target, int total) {
-    driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(target, total)), Y(kKnobTop + 20), 8);
-    WaitUntil([&] { return Number(kIdKoma) > 0; }, 15000, "the knob moved");
-    const Rect arrows = driver().rect(main_, kIdUpDown);
-    for (int step = 0; step < 40 && Number(kIdKoma) != target; ++step) {
-      const int now = Number(kIdKoma);
-      driver().clickAt(now > target ? arrows.left + 5 : arrows.right - 5, arrows.centerY());
-      WaitUntil([&] { return Number(kIdKoma) != now; }, 15000, "a step of the slider");
-    }
-    ASSERT_EQ(Number(kIdKoma), target);
   }
   // Split with the slider on `keep` (the new segment begins there, and the
   // position shown moves one on), and the new segment deleted: the track
@@ -180,20 +137,6 @@ class EditorSaveTest : public EditorE2eTest {
     return said;
   }
 };
-
-// One packet hash per packet of the stream ("v" or "a").
-std::vector<std::string> PacketHashes(const std::string& path, const std::string& stream) {
-  CommandResult r = RunCommand({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=data_hash",
-                                "-show_data_hash", "MD5", "-of", "csv=p=0", path},
-                               60000, false);
-  if (r.exit_code != 0) throw E2eError("ffprobe packets of " + path);
-  std::vector<std::string> out;
-  std::istringstream in(r.output);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 // Frames 0 ... 297 of a 300-frame recording (a split cannot leave 0 ... 298:
 // the last position is no place to split): the first frame after the

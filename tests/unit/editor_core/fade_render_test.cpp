@@ -25,6 +25,7 @@
 #include "editor/core/sound_ops.h"
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/editor_core/editor_fixture.h"
+#include "tests/unit/editor_core/render_fixture.h"
 
 namespace {
 
@@ -123,30 +124,7 @@ class Host : public SairokuHost {
   }
 };
 
-struct Result {
-  std::vector<Frame> frames;
-  std::vector<int16_t> sound;
-};
-
-Result Read(const std::string& path) {
-  Result r;
-  auto file = avi::AviFile::Open(path);
-  EXPECT_TRUE(file != nullptr) << path;
-  if (!file) return r;
-  auto v = file->GetStream(avi::kStreamTypeVideo, 0);
-  auto reader = codec::FrameReader::Open(v);
-  for (int64_t f = 0; f < v->Length(); ++f) {
-    const uint8_t* px = reader->GetFrame(f);
-    r.frames.emplace_back(px, px + size_t(kW) * kH * 4);
-  }
-  auto a = file->GetStream(avi::kStreamTypeAudio, 0);
-  std::vector<uint8_t> bytes;
-  int64_t n = 0;
-  a->Read(0, a->Length(), &bytes, &n);
-  r.sound.resize(bytes.size() / 2);
-  std::memcpy(r.sound.data(), bytes.data(), r.sound.size() * 2);
-  return r;
-}
+using Result = RenderedResult;
 
 Frame Blend(const Frame& current, const Frame& incoming, int32_t alpha) {
   Frame out = incoming;
@@ -155,42 +133,14 @@ Frame Blend(const Frame& current, const Frame& incoming, int32_t alpha) {
   return out;
 }
 
-class FadeRenderTest : public ::testing::Test {
+class FadeRenderTest : public RenderFixture<Host> {
  protected:
   void SetUp() override {
-    FreshDocument();
-    EffectValuesShokika();
-    SairokuStateShokika();
+    RenderFixture::SetUp();
     RenketsuShokika();
     MozaicShokika();
     RenketsuSeamsSet();
-    dir = fs::temp_directory_path() /
-          ("vemtra_fade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "desk");
-    params.folder = dir.string();
-    params.desktop = (dir / "desk").string();
-    sound.assign(size_t(glSairokuWavePSize), 0);
-    glSairokuWaveP = sound.data();
-    glSairokuChuu = 1;
   }
-  void TearDown() override {
-    glSairokuChuu = 0;
-    glSairokuWaveP = nullptr;
-    glSairokuSeams = SairokuSeams{};
-    fs::remove_all(dir);
-  }
-  std::string File(const std::string& name) { return (dir / name).string(); }
-  SairokuResult Save() {
-    glSairokuStart = 0;
-    glSairokuEnd = SairokuSaveEnd();
-    return SairokuRun(host, params);
-  }
-
-  fs::path dir;
-  SairokuParams params;
-  Host host;
-  std::vector<uint8_t> sound;
 };
 
 TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame) {
@@ -206,7 +156,7 @@ TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame)
   EXPECT_EQ(host.released, 1);
   // Paused at the start of the fade and again where the segment changes.
   EXPECT_EQ(host.pausedAt, (std::vector<uint32_t>{11, 20}));
-  const Result r = Read(s.path);
+  const Result r = ReadResult(s.path);
   // D = 9: 11 frames of a, ten fade frames, then b from its frame 11.
   ASSERT_EQ(r.frames.size(), 30u);
   EXPECT_TRUE(r.frames[10] == Source(10, 1));
@@ -241,7 +191,7 @@ TEST_F(FadeRenderTest, TwoFiveSecondSegmentsWithAHalfSecondFadeRenderAboutNineAn
   Load(b);
   glKukanRenketsu[1] = 1;
   glRenketsuSec = 0.5f;
-  const Result r = Read(Save().path);
+  const Result r = ReadResult(Save().path);
   EXPECT_NEAR(r.frames.size() / 30.0, 9.5, 0.1);
   EXPECT_NEAR(r.sound.size() / 44100.0, 9.5, 0.1);
 }
@@ -269,7 +219,7 @@ TEST_F(FadeRenderTest, AnAudioCrossFadeFollowsTheFadeAndAZeroVolumeSegmentIsSile
   ASSERT_EQ(glWaveKukanSuu, 2);
   glWaveRenketsu[1] = 1;
   glSoroeMode = 1;  // up to the end of the video
-  const Result r = Read(Save().path);
+  const Result r = ReadResult(Save().path);
   ASSERT_EQ(r.frames.size(), 70u);
   // The output of silence mixed with a work sample at half level each.
   auto mixed = [](int16_t work) {
@@ -293,7 +243,7 @@ TEST_F(FadeRenderTest, AnAudioCrossFadeFollowsTheFadeAndAZeroVolumeSegmentIsSile
   VolStore(kScopeAll, 0);
   glWaveTrackFlag = 1;
   VolStore(kScopeAll, 0);
-  const Result quiet = Read(Save().path);
+  const Result quiet = ReadResult(Save().path);
   for (size_t i = 0; i < quiet.sound.size(); i += 97) ASSERT_EQ(quiet.sound[i], 0) << i;
 }
 
@@ -313,7 +263,7 @@ TEST_F(FadeRenderTest, AMosaicDrawnDuringAPauseCoversTheFollowingFramesAndIsGone
     for (auto [x, y] : {std::pair{200, 100}, {400, 100}, {400, 250}, {200, 250}, {200, 100}}) MozaicMouseMove(x, y);
     MozaicButtonUp();
   };
-  const Result r = Read(Save().path);
+  const Result r = ReadResult(Save().path);
   ASSERT_EQ(r.frames.size(), 20u);
   EXPECT_TRUE(r.frames[9] == Source(9, 10));
   const MozaicPoint square[] = {{200, 100}, {400, 100}, {400, 250}, {200, 250}};
@@ -327,7 +277,7 @@ TEST_F(FadeRenderTest, AMosaicDrawnDuringAPauseCoversTheFollowingFramesAndIsGone
   }
   EXPECT_TRUE(MozaicRegionsCopy().empty());
   // The next render starts without regions.
-  const Result next = Read(Save().path);
+  const Result next = ReadResult(Save().path);
   EXPECT_TRUE(next.frames[15] == Source(5, 10));
 }
 

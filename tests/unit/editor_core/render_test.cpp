@@ -28,6 +28,7 @@
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/editor_core/editor_fixture.h"
 #include "tests/unit/editor_core/picture_reference.h"
+#include "tests/unit/editor_core/render_fixture.h"
 
 namespace {
 
@@ -136,38 +137,7 @@ class TestHost : public SairokuHost {
   }
 };
 
-// The result read back.
-struct Result {
-  std::vector<std::vector<uint8_t>> frames;
-  std::vector<int16_t> sound;
-  avi::StreamInfo video, audio;
-  double VideoSeconds() const { return double(frames.size()) * video.dwScale / video.dwRate; }
-  double SoundSeconds() const { return double(sound.size()) / 44100.0; }
-};
-
-Result ReadResult(const std::string& path) {
-  Result r;
-  auto file = avi::AviFile::Open(path);
-  EXPECT_TRUE(file != nullptr) << path;
-  if (!file) return r;
-  auto v = file->GetStream(avi::kStreamTypeVideo, 0);
-  auto a = file->GetStream(avi::kStreamTypeAudio, 0);
-  r.video = v->Info();
-  auto reader = codec::FrameReader::Open(v);
-  for (int64_t f = 0; f < v->Length(); ++f) {
-    const uint8_t* px = reader->GetFrame(f);
-    r.frames.emplace_back(px, px + 854 * 480 * 4);
-  }
-  if (a) {
-    r.audio = a->Info();
-    std::vector<uint8_t> bytes;
-    int64_t n = 0;
-    a->Read(0, a->Length(), &bytes, &n);
-    r.sound.resize(bytes.size() / 2);
-    std::memcpy(r.sound.data(), bytes.data(), r.sound.size() * 2);
-  }
-  return r;
-}
+using Result = RenderedResult;
 
 std::vector<uint8_t> SoundBytes(const std::string& path);
 
@@ -179,46 +149,7 @@ bool Split(uint32_t pos) {
   return !KukanSplit().Shown();
 }
 
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreshDocument();
-    EffectValuesShokika();
-    SairokuStateShokika();
-    glSairokuSeams = SairokuSeams{};
-    dir = fs::temp_directory_path() / ("vemtra_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "desk");
-    params.folder = dir.string();
-    params.desktop = (dir / "desk").string();
-    sound.assign(static_cast<size_t>(glSairokuWavePSize), 0);
-    glSairokuWaveP = sound.data();
-    glSairokuChuu = 1;
-  }
-  void TearDown() override {
-    glSairokuChuu = 0;
-    glSairokuWaveP = nullptr;
-    glSairokuWavePSize = kSairokuWavePBytes;
-    fs::remove_all(dir);
-  }
-  std::string File(const std::string& name) { return (dir / name).string(); }
-  SairokuResult Save() {
-    glSairokuStart = 0;
-    glSairokuEnd = SairokuSaveEnd();
-    return SairokuRun(host, params);
-  }
-  // The working files are gone after every render.
-  void NoWorkingFiles() {
-    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().rfind("Sairoku", 0), std::string::npos) << e.path();
-    EXPECT_FALSE(fs::exists(dir / "vvss.avi"));
-  }
-
-  fs::path dir;
-  SairokuParams params;
-  TestHost host;
-  std::vector<uint8_t> sound;
-};
+using RenderTest = RenderFixture<TestHost>;
 
 // Element sound of output frame k of a clip at the project rate, with B
 // bytes per frame.
