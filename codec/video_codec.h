@@ -34,6 +34,10 @@ class VideoCompressor {
   // one; `made_key` tells which it was.
   virtual bool Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out,
                         bool* made_key) = 0;
+  // The frames are a render's (whole pictures scaled from other videos, to
+  // be written as fast as they come) rather than a recording's: a codec
+  // may trade a little size for speed. Codecs that cannot ignore it.
+  virtual void RenderUse() {}
 };
 
 class VideoDecompressor {

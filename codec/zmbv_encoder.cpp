@@ -366,7 +366,10 @@ bool ZmbvEncoder::CompressInter(std::vector<uint8_t>* out) {
     }
   }
   out->push_back(0);
-  return SetLevel(options_.level, incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY, out) &&
+  const size_t xor_bytes = work_.size() - table;
+  const int level =
+      options_.fast_large_inter && xor_bytes * 16 > size_t(w) * h * 4 ? std::min(options_.level, 1) : options_.level;
+  return SetLevel(level, incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY, out) &&
          Deflate(work_.data(), work_.size(), Z_SYNC_FLUSH, out);
 }
 

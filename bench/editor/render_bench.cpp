@@ -7,6 +7,7 @@
 //   render_bench --make FILE [--seconds S]    writes the source recording
 //   render_bench --source FILE [--ffmpeg FILE] [--repeat K]
 //       --ffmpeg: one line per case "<case> <wall seconds>"
+//       --keep: the rendered files stay beside the source (out_<case>.avi)
 //       --repeat K: the plain case only, over K copies of the source in a
 //       row, printing the resident memory as it goes (memory over a long
 //       render)
@@ -156,6 +157,7 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
 int main(int argc, char** argv) {
   std::string make, source, ffmpeg;
   int seconds = 60, repeat = 0;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--make" && i + 1 < argc) make = argv[++i];
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
     else if (a == "--source" && i + 1 < argc) source = argv[++i];
     else if (a == "--ffmpeg" && i + 1 < argc) ffmpeg = argv[++i];
     else if (a == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
+    else if (a == "--keep") keep = true;
   }
   if (!make.empty()) return Make(make, seconds);
 
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf(" %10s\n", "-");
     }
-    std::remove(r.path.c_str());
+    if (!keep) std::remove(r.path.c_str());
   }
   glSairokuChuu = 0;
   return 0;

@@ -115,7 +115,9 @@ bool Render::PairOpen() {
     WaveHeaderBuild(header, 0, 1, kDefaultSampleRate);
     std::fwrite(header, 1, sizeof header, wave_);
   }
-  return host_.VideoOpen(name, glMaxFps, &file_, &stream_);
+  if (!host_.VideoOpen(name, glMaxFps, &file_, &stream_)) return false;
+  if (stream_) stream_->RenderUse();
+  return true;
 }
 
 void Render::SoundFlush() {
