@@ -13,6 +13,7 @@
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/frame_same.h"
+#include "editor/core/frame_writer.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
@@ -83,6 +84,7 @@ class Render {
   void PairClose();
   void SoundFlush();
   bool PairNext();
+  bool WrittenTake(int32_t* keyCount);
   void Finalise();
   void Lookup();
   void Smooth();
@@ -101,6 +103,11 @@ class Render {
   int64_t waveBytes_ = 0;      // sound bytes of the pair already in the file
   int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
+  // Frames are compressed and written on the writer's thread; the frame
+  // there keeps its sound (inFlightBytes_ at o_) out of o_ until it is in
+  // the file.
+  FrameWriter writer_;
+  int32_t inFlightBytes_ = 0;
 };
 
 bool Render::PairOpen() {
@@ -155,6 +162,22 @@ bool Render::PairNext() {
   glSairokuFileFrames[glSairokuFileNum] = 0;
   o_ = 0;
   return PairOpen();
+}
+
+// The result of the frame on the writer's thread: written, it counts and
+// its sound is kept; a failed write leaves both out and starts the next
+// pair (false when there is none: the render ends).
+bool Render::WrittenTake(int32_t* keyCount) {
+  if (!writer_.Pending()) return true;
+  if (writer_.Result()) {
+    o_ += inFlightBytes_;
+    ++glSairokuFileFrames[glSairokuFileNum];
+    if (++*keyCount == kKeyFrameEvery) *keyCount = 0;
+    return true;
+  }
+  if (!PairNext()) return false;
+  *keyCount = 0;
+  return true;
 }
 
 void Render::Lookup() {
@@ -251,11 +274,13 @@ SairokuResult Render::Run() {
 
   for (;;) {
     const uint32_t position = glNowIndex;
+    bool pauseAsked = false;
 
     // 2. A video cross-fade into the next segment starts here.
     if (glSairokuSeams.crossFadeStart != nullptr && glSairokuSeams.crossFadeStart(host_, position)) {
       std::memset(canvas_.data(), 0, kFrameBytes);
       if (glKukanGotoTeishiFlag.load() != 0) {
+        pauseAsked = true;
         glSairokuTeishiFlag = 1;
         host_.PausedShow(false);
       }
@@ -280,6 +305,7 @@ SairokuResult Render::Run() {
     if (first || seg != prevKukan) {
       std::memset(canvas_.data(), 0, kFrameBytes);
       if (!first && glKukanGotoTeishiFlag.load() != 0) {
+        pauseAsked = true;
         glSairokuTeishiFlag = 1;
         host_.PausedShow(false);
       }
@@ -301,6 +327,13 @@ SairokuResult Render::Run() {
                          glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
                          lr, ud, 0))
       std::this_thread::yield();
+
+    // The frame before is written by now (or has failed, and this frame
+    // goes to the next pair).
+    if (!WrittenTake(&keyCount)) {
+      if (pauseAsked) glSairokuTeishiFlag = 0;  // the render ends without this frame
+      break;
+    }
 
     // 6. The sound of the frame.
     WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
@@ -365,18 +398,12 @@ SairokuResult Render::Run() {
     if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
     if (smoothing) Smooth();
 
-    // 13. Write; a write that fails starts a new pair without this frame.
-    const int32_t pair = glSairokuFileNum;
+    // 13. Write, on the writer's thread while the next frame is composed;
+    // its result is taken before the next frame's sound. A write that fails
+    // starts a new pair without this frame.
     const uint32_t flags = keyCount == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
-    if (stream_->Write(glSairokuFileFrames[pair], canvas_.data(), flags)) {
-      o_ += frameBytes;
-      ++glSairokuFileFrames[pair];
-      if (++keyCount == kKeyFrameEvery) keyCount = 0;
-    } else {
-      o_ = frameStart;
-      if (!PairNext()) break;
-      keyCount = 0;
-    }
+    writer_.Submit(stream_.get(), glSairokuFileFrames[glSairokuFileNum], canvas_.data(), kFrameBytes, flags);
+    inFlightBytes_ = frameBytes;
 
     // 14. Next positions.
     ++s;
@@ -415,6 +442,7 @@ SairokuResult Render::Run() {
     if (glSoroeMode == 2 && glWaveNowIndex >= glWaveTotalFrames) break;
     if (glNowIndex >= glSairokuEnd) break;
   }
+  WrittenTake(&keyCount);
   if (file_) PairClose();
   Finalise();
   return result_;
