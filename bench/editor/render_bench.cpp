@@ -1,8 +1,9 @@
-// The whole render on one thread: a 1296 x 728 30 fps screen recording
-// (ZMBV video, 44.1 kHz mono sound) rendered to 854 x 480 with the built-in
-// codec, plain, with all colour steps and blur 2, and with a moving and
-// shrinking picture; frames per second, times real time and peak memory,
-// beside ffmpeg's figures for the same work.
+// The whole render (composing on one thread, compressing and writing on
+// another): a 1296 x 728 30 fps screen recording (ZMBV video, 44.1 kHz mono
+// sound) rendered to 854 x 480 with the built-in codec, plain, with all
+// colour steps and blur 2, and in three segments joined by two cross-fades,
+// each with a moving and shrinking picture; frames per second, times real
+// time and peak memory, beside ffmpeg's figures for the same work.
 //
 //   render_bench --make FILE [--seconds S]    writes the source recording
 //   render_bench --source FILE [--ffmpeg FILE] [--repeat K]
@@ -28,9 +29,11 @@
 #include "common/avi/avi_reader.h"
 #include "common/avi/compressed_stream_info.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
 #include "editor/core/drop_rules.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/kukan_edit.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/load_tables.h"
 #include "editor/core/project_rate.h"
@@ -89,7 +92,7 @@ long PeakKiB() {
 
 class BenchHost : public SairokuHost {
  public:
-  std::unique_ptr<codec::FrameReader> reader;
+  std::unique_ptr<codec::FrameReader> reader, incoming;
   int64_t every = 0, count = 0;
   bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
                  std::unique_ptr<codec::CompressedVideoStream>* stream) override {
@@ -109,17 +112,18 @@ class BenchHost : public SairokuHost {
       std::printf("  after %6lld frames: resident %7.1f MB\n", static_cast<long long>(count), RssKiB() / 1024.0);
     return reader.get();
   }
+  codec::FrameReader* IncomingFrames(int32_t) override { return incoming.get(); }
 };
 
 struct Case {
   const char* name;
   int32_t r, g, b, contrast, saido, akarusa, bokashi;
-  bool moving;
+  bool moving;  // and three segments with cross-fades
 };
 const Case kCases[] = {
     {"a_plain", 0, 0, 0, 0, 0, 0, 0, false},
     {"b_colour_steps_blur_2", 10, -12, 8, 40, 30, 20, 2, false},
-    {"c_motion", 0, 0, 0, 0, 0, 0, 0, true},
+    {"c_motion_two_fades", 0, 0, 0, 0, 0, 0, 0, true},
 };
 
 // The source `repeat` times in a row, with the case's settings on every segment.
@@ -139,6 +143,18 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
     MaxFpsSaikeisan();
     DropInsertPointSet(1, glKukanSuu);
     VideoLoadPlace();
+  }
+  RenketsuShokika();
+  if (c.moving) {
+    // Split in three ("区切る" at a third and two thirds), both boundaries
+    // cross-faded (0.3 s).
+    for (uint32_t at : {frames / 3, frames / 3 * 2}) {
+      glWaveTrackFlag = 0;
+      glNowIndex = at;
+      NowLookup();
+      KukanSplit();
+    }
+    for (int32_t s = 1; s < glKukanSuu; ++s) glKukanRenketsu[s] = 1;
   }
   for (int32_t s = 0; s < glKukanSuu; ++s) {
     EDRGBTsuyosaR[s] = static_cast<int8_t>(c.r), EDRGBTsuyosaG[s] = static_cast<int8_t>(c.g);
@@ -192,6 +208,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<uint8_t[]> wave(new uint8_t[static_cast<size_t>(kSairokuWavePBytes)]);
   glSairokuWaveP = wave.get();
   glSairokuChuu = 1;
+  RenketsuSeamsSet();
 
   std::printf("%-24s %8s %9s %8s %9s %9s | %10s %8s %9s\n", "case", "frames", "seconds", "fps", "x_real", "peak_MB",
               "ffmpeg_s", "fps", "x_real");
@@ -201,6 +218,7 @@ int main(int argc, char** argv) {
     Timeline(source, frames, c, k, &sound);
     BenchHost host;
     host.reader = codec::FrameReader::Open(videoStream);
+    host.incoming = codec::FrameReader::Open(videoStream);
     if (repeat > 0) host.every = frames * 3;
     SairokuParams params;
     params.folder = folder;
