@@ -24,7 +24,10 @@ bool FrameReader::DecodeOne(int64_t n) {
   chunk_.clear();
   int64_t got = 0;
   if (!stream_->Read(n, 1, &chunk_, &got) || got != 1) return false;
-  return decoder_->Decompress(chunk_.data(), chunk_.size(), picture_.data());
+  // The picture holds the frame before: only what this one changes is
+  // written.
+  ChangedArea changed;
+  return decoder_->DecompressChanged(chunk_.data(), chunk_.size(), picture_.data(), &changed);
 }
 
 const uint8_t* FrameReader::GetFrame(int64_t n) {

@@ -45,10 +45,11 @@ TEST(Zmbv, DecodesExactlyWhatItEncoded) {
                  std::to_string(c.height));
     SceneRenderer scene(c.scene, c.width, c.height);
     ZmbvEncoder enc(c.options);
-    ZmbvDecoder dec;
+    ZmbvDecoder dec, changing;
     ASSERT_TRUE(enc.Begin({c.width, c.height}));
     ASSERT_TRUE(dec.Begin(enc.OutputFormat()));
-    std::vector<uint8_t> out(scene.FrameBytes());
+    ASSERT_TRUE(changing.Begin(enc.OutputFormat()));
+    std::vector<uint8_t> out(scene.FrameBytes()), kept(scene.FrameBytes(), 0x5A);
     for (int n = 0; n < c.frames; ++n) {
       auto src = scene.Frame(n);
       src[3] = 0xAB;  // the unused byte must not reach the stream
@@ -67,6 +68,19 @@ TEST(Zmbv, DecodesExactlyWhatItEncoded) {
       }
       ASSERT_TRUE(dec.Decompress(chunk.data(), chunk.size(), out.data())) << n;
       ASSERT_EQ(out, Expected(src)) << n;
+      // Writing only what changed gives the same picture, and nothing
+      // outside the reported area changed.
+      const std::vector<uint8_t> before = kept;
+      ChangedArea area;
+      ASSERT_TRUE(changing.DecompressChanged(chunk.data(), chunk.size(), kept.data(), &area)) << n;
+      ASSERT_EQ(kept, out) << n;
+      if (key) EXPECT_TRUE(area.x0 == 0 && area.y0 == 0 && area.x1 == c.width && area.y1 == c.height);
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          if (x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1) continue;
+          const size_t at = (size_t(c.height - 1 - y) * c.width + x) * 4;  // rows bottom-up
+          ASSERT_EQ(std::memcmp(&kept[at], &before[at], 4), 0) << n << " at " << x << "," << y;
+        }
     }
   }
 }
