@@ -248,7 +248,7 @@ SairokuResult Render::Run() {
   struct ComposeRelease {
     ~ComposeRelease() {
       glComposeCanvas = DibView{};
-      glComposePair[kPairRender] = WorkPair{};
+      ComposeRenderPairSet(WorkPair{});
     }
   } composeRelease;
 
@@ -295,7 +295,7 @@ SairokuResult Render::Run() {
       const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
       moto_.assign(bytes, 0);
       saki_.assign(bytes, 0);
-      glComposePair[kPairRender] = WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}};
+      ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
     }
     if (first || glNowX != prevX || glNowY != prevY || glNowW != prevW || glNowH != prevH)
       std::memset(canvas_.data(), 0, kFrameBytes);
