@@ -7,6 +7,10 @@
 
 #include "codec/zmbv_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemtra::codec {
 
 using namespace zmbv;
@@ -17,6 +21,24 @@ namespace {
 constexpr int kPad = 64;
 constexpr int kScrollRange = 63;
 constexpr int kSmallRange = 6;
+
+// Whether n pixels at a and b are equal; a whole block row is compared in
+// registers (the search asks this hundreds of times per block).
+inline bool PixelsEqual(const uint32_t* a, const uint32_t* b, int n) {
+#if defined(__SSE2__)
+  if (n == kBlockSize) {
+    static_assert(kBlockSize == 16, "four 16-byte loads per row");
+    const __m128i* p = reinterpret_cast<const __m128i*>(a);
+    const __m128i* q = reinterpret_cast<const __m128i*>(b);
+    const __m128i e0 = _mm_cmpeq_epi32(_mm_loadu_si128(p), _mm_loadu_si128(q));
+    const __m128i e1 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+    const __m128i e2 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(q + 2));
+    const __m128i e3 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), _mm_loadu_si128(q + 3));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) == 0xFFFF;
+  }
+#endif
+  return std::memcmp(a, b, size_t(n) * 4) == 0;
+}
 }  // namespace
 
 ZmbvEncoder::ZmbvEncoder(ZmbvOptions options)
@@ -188,8 +210,7 @@ bool ZmbvEncoder::CompressKey(std::vector<uint8_t>* out) {
 
 bool ZmbvEncoder::BlockMatches(int x0, int y0, int cw, int ch, int dx, int dy) const {
   for (int y = 0; y < ch; ++y)
-    if (std::memcmp(Row(cur_, y0 + y) + x0, Row(prev_, y0 + y + dy) + x0 + dx, size_t(cw) * 4) != 0)
-      return false;
+    if (!PixelsEqual(Row(cur_, y0 + y) + x0, Row(prev_, y0 + y + dy) + x0 + dx, cw)) return false;
   return true;
 }
 
@@ -258,11 +279,11 @@ ZmbvEncoder::Vec ZmbvEncoder::FindVector(int bx, int by, int x0, int y0, int cw,
     if (BlockMatches(x0, y0, cw, ch, tried[i].dx, tried[i].dy)) return tried[i];
 
   // A first-row check rejects nearly every wrong vector at its first pixels.
+  // Its first pixel alone rejects most of them.
   const uint32_t* first = Row(cur_, y0) + x0;
-  const size_t row_bytes = size_t(cw) * 4;
   auto probe = [&](int dx, int dy) {
-    return std::memcmp(first, Row(prev_, y0 + dy) + x0 + dx, row_bytes) == 0 &&
-           BlockMatches(x0, y0, cw, ch, dx, dy);
+    const uint32_t* at = Row(prev_, y0 + dy) + x0 + dx;
+    return at[0] == first[0] && PixelsEqual(first, at, cw) && BlockMatches(x0, y0, cw, ch, dx, dy);
   };
   // A flat block matches many vectors, and says nothing about the motion
   // of its neighbours.
