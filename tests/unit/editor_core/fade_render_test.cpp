@@ -4,6 +4,7 @@
 // cross-fade's samples too, a segment at volume 0 is silent, a mosaic drawn
 // during a pause covers the following frames and is gone afterwards.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -165,7 +166,8 @@ class FadeRenderTest : public ::testing::Test {
     MozaicShokika();
     RenketsuSeamsSet();
     dir = fs::temp_directory_path() /
-          ("vemtra_fade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("vemtra_fade_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "desk");
     params.folder = dir.string();

@@ -6,6 +6,7 @@
 #include "editor/core/render_loop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -210,7 +211,8 @@ class RenderTest : public ::testing::Test {
     EffectValuesShokika();
     SairokuStateShokika();
     glSairokuSeams = SairokuSeams{};
-    dir = fs::temp_directory_path() / ("vemtra_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir = fs::temp_directory_path() / ("vemtra_render_" + std::to_string(::getpid()) + "_" +
+                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "desk");
