@@ -84,6 +84,13 @@ long RssKiB() {
   return 0;
 }
 
+// CPU seconds of the process so far (both threads).
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -210,8 +217,10 @@ int main(int argc, char** argv) {
   glSairokuChuu = 1;
   RenketsuSeamsSet();
 
-  std::printf("%-24s %8s %9s %8s %9s %9s | %10s %8s %9s\n", "case", "frames", "seconds", "fps", "x_real", "peak_MB",
-              "ffmpeg_s", "fps", "x_real");
+  // cpu_s: CPU time of both threads; x_cpu: real time over CPU time, what
+  // two free cores would give at most twice of.
+  std::printf("%-24s %8s %9s %8s %9s %8s %7s %9s | %10s %8s %9s\n", "case", "frames", "seconds", "fps", "x_real",
+              "cpu_s", "x_cpu", "peak_MB", "ffmpeg_s", "fps", "x_real");
   for (const Case& c : kCases) {
     if (repeat > 0 && &c != &kCases[0]) break;
     const int k = repeat > 0 ? repeat : 1;
@@ -226,12 +235,14 @@ int main(int argc, char** argv) {
     params.outputName = std::string("out_") + c.name;
     glSairokuStart = 0;
     glSairokuEnd = SairokuSaveEnd();
+    const double c0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const SairokuResult r = SairokuRun(host, params);
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = CpuSeconds() - c0;
     const double real = double(r.frames) / 30.0;
-    std::printf("%-24s %8lld %9.2f %8.1f %9.2f %9.1f |", c.name, static_cast<long long>(r.frames), t, r.frames / t,
-                real / t, PeakKiB() / 1024.0);
+    std::printf("%-24s %8lld %9.2f %8.1f %9.2f %8.2f %7.2f %9.1f |", c.name, static_cast<long long>(r.frames), t,
+                r.frames / t, real / t, cpu, real / cpu, PeakKiB() / 1024.0);
     if (theirs.count(c.name) && theirs[c.name] > 0) {
       const double f = theirs[c.name];
       std::printf(" %10.2f %8.1f %9.2f\n", f, r.frames / f, real / f);
