@@ -236,20 +236,35 @@ float ZmbvEncoder::XorCost(int x0, int y0, int cw, int ch, int dx, int dy) {
   auto count = [&](uint32_t v) {
     if (counts[v]++ == 0) seen[distinct++] = static_cast<uint8_t>(v);
   };
+  auto pixel = [&](uint32_t d) {
+    if (d == 0) {
+      counts[0] += 3;
+      if (counts[0] == 3) seen[distinct++] = 0;
+      return;
+    }
+    count(d & 0xFF);
+    count((d >> 8) & 0xFF);
+    count((d >> 16) & 0xFF);
+  };
   for (int y = 0; y < ch; ++y) {
     const uint32_t* a = Row(cur_, y0 + y) + x0;
     const uint32_t* b = Row(prev_, y0 + y + dy) + x0 + dx;
-    for (int x = 0; x < cw; ++x) {
-      uint32_t d = a[x] ^ b[x];
-      if (d == 0) {
-        counts[0] += 3;
-        if (counts[0] == 3) seen[distinct++] = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four equal pixels at once (most of a block that needs XOR data): the
+    // same counts, and 0 seen at the same place, as one pixel at a time.
+    for (; x + 4 <= cw; x += 4) {
+      const __m128i d4 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(d4, _mm_setzero_si128())) == 0xFFFF) {
+        counts[0] += 12;
+        if (counts[0] == 12) seen[distinct++] = 0;
         continue;
       }
-      count(d & 0xFF);
-      count((d >> 8) & 0xFF);
-      count((d >> 16) & 0xFF);
+      for (int k = x; k < x + 4; ++k) pixel(a[k] ^ b[k]);
     }
+#endif
+    for (; x < cw; ++x) pixel(a[x] ^ b[x]);
   }
   // bits = N log N − Σ c log c, with the fourth byte (always 0) left out
   float sum = 0;
