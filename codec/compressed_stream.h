@@ -31,6 +31,11 @@ class CompressedVideoStream {
   bool Write(int64_t position, const uint8_t* pixels, uint32_t flags,
              int64_t* bytes_written = nullptr);
 
+  // The codec is told that a render writes these frames.
+  void RenderUse() {
+    if (codec_) codec_->RenderUse();
+  }
+
   int64_t Length() const { return writer_.Length(stream_); }
 
  private:

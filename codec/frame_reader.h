@@ -26,6 +26,15 @@ class FrameReader {
   // when it cannot be read or decoded.
   const uint8_t* GetFrame(int64_t n);
 
+  // Counts the pictures decoded: the picture GetFrame last returned is
+  // that version.
+  uint64_t Version() const { return version_; }
+  // Tells readers apart (unique for the program's run).
+  uint64_t Serial() const { return serial_; }
+  // The part of the picture that changed since it was at `version` (all of
+  // it when that is too long ago or unknown).
+  ChangedArea ChangedSince(uint64_t version) const;
+
  private:
   FrameReader(std::shared_ptr<avi::MediaStream> stream, std::unique_ptr<VideoDecompressor> decoder);
   bool DecodeOne(int64_t n);
@@ -34,6 +43,11 @@ class FrameReader {
   std::unique_ptr<VideoDecompressor> decoder_;
   std::vector<uint8_t> picture_, chunk_;
   int64_t current_ = -1;
+  uint64_t version_ = 0;
+  uint64_t serial_ = 0;
+  // The areas changed by the last decodes: history_[version % kHistory].
+  static constexpr uint64_t kHistory = 8;
+  ChangedArea history_[kHistory];
 };
 
 }  // namespace vemtra::codec

@@ -20,6 +20,14 @@ struct FrameSize {
   int32_t height = 0;
 };
 
+// The part of a picture a decoded frame changed: columns [x0, x1) and rows
+// [y0, y1), rows counted from the top of the picture. Empty when nothing
+// changed.
+struct ChangedArea {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
 class VideoCompressor {
  public:
   virtual ~VideoCompressor() = default;
@@ -34,6 +42,10 @@ class VideoCompressor {
   // one; `made_key` tells which it was.
   virtual bool Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out,
                         bool* made_key) = 0;
+  // The frames are a render's (whole pictures scaled from other videos, to
+  // be written as fast as they come) rather than a recording's: a codec
+  // may trade a little size for speed. Codecs that cannot ignore it.
+  virtual void RenderUse() {}
 };
 
 class VideoDecompressor {
@@ -47,6 +59,14 @@ class VideoDecompressor {
   // An empty chunk repeats the previous frame. False for a chunk that cannot
   // be decoded (then `dib` keeps the last good frame).
   virtual bool Decompress(const uint8_t* data, size_t size, uint8_t* dib) = 0;
+  // The same onto a `dib` that holds the picture this decoder gave last (by
+  // either call): a codec that knows what a frame changes writes only that
+  // and reports it in `changed`; by default the whole picture.
+  virtual bool DecompressChanged(const uint8_t* data, size_t size, uint8_t* dib, ChangedArea* changed) {
+    const FrameSize s = Size();
+    *changed = ChangedArea{0, 0, s.width, s.height};
+    return Decompress(data, size, dib);
+  }
 };
 
 // The built-in codec for a four-character code, or null.

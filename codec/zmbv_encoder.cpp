@@ -7,6 +7,10 @@
 
 #include "codec/zmbv_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemtra::codec {
 
 using namespace zmbv;
@@ -17,6 +21,24 @@ namespace {
 constexpr int kPad = 64;
 constexpr int kScrollRange = 63;
 constexpr int kSmallRange = 6;
+
+// Whether n pixels at a and b are equal; a whole block row is compared in
+// registers (the search asks this hundreds of times per block).
+inline bool PixelsEqual(const uint32_t* a, const uint32_t* b, int n) {
+#if defined(__SSE2__)
+  if (n == kBlockSize) {
+    static_assert(kBlockSize == 16, "four 16-byte loads per row");
+    const __m128i* p = reinterpret_cast<const __m128i*>(a);
+    const __m128i* q = reinterpret_cast<const __m128i*>(b);
+    const __m128i e0 = _mm_cmpeq_epi32(_mm_loadu_si128(p), _mm_loadu_si128(q));
+    const __m128i e1 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+    const __m128i e2 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(q + 2));
+    const __m128i e3 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), _mm_loadu_si128(q + 3));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) == 0xFFFF;
+  }
+#endif
+  return std::memcmp(a, b, size_t(n) * 4) == 0;
+}
 }  // namespace
 
 ZmbvEncoder::ZmbvEncoder(ZmbvOptions options)
@@ -188,8 +210,7 @@ bool ZmbvEncoder::CompressKey(std::vector<uint8_t>* out) {
 
 bool ZmbvEncoder::BlockMatches(int x0, int y0, int cw, int ch, int dx, int dy) const {
   for (int y = 0; y < ch; ++y)
-    if (std::memcmp(Row(cur_, y0 + y) + x0, Row(prev_, y0 + y + dy) + x0 + dx, size_t(cw) * 4) != 0)
-      return false;
+    if (!PixelsEqual(Row(cur_, y0 + y) + x0, Row(prev_, y0 + y + dy) + x0 + dx, cw)) return false;
   return true;
 }
 
@@ -215,20 +236,35 @@ float ZmbvEncoder::XorCost(int x0, int y0, int cw, int ch, int dx, int dy) {
   auto count = [&](uint32_t v) {
     if (counts[v]++ == 0) seen[distinct++] = static_cast<uint8_t>(v);
   };
+  auto pixel = [&](uint32_t d) {
+    if (d == 0) {
+      counts[0] += 3;
+      if (counts[0] == 3) seen[distinct++] = 0;
+      return;
+    }
+    count(d & 0xFF);
+    count((d >> 8) & 0xFF);
+    count((d >> 16) & 0xFF);
+  };
   for (int y = 0; y < ch; ++y) {
     const uint32_t* a = Row(cur_, y0 + y) + x0;
     const uint32_t* b = Row(prev_, y0 + y + dy) + x0 + dx;
-    for (int x = 0; x < cw; ++x) {
-      uint32_t d = a[x] ^ b[x];
-      if (d == 0) {
-        counts[0] += 3;
-        if (counts[0] == 3) seen[distinct++] = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four equal pixels at once (most of a block that needs XOR data): the
+    // same counts, and 0 seen at the same place, as one pixel at a time.
+    for (; x + 4 <= cw; x += 4) {
+      const __m128i d4 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(d4, _mm_setzero_si128())) == 0xFFFF) {
+        counts[0] += 12;
+        if (counts[0] == 12) seen[distinct++] = 0;
         continue;
       }
-      count(d & 0xFF);
-      count((d >> 8) & 0xFF);
-      count((d >> 16) & 0xFF);
+      for (int k = x; k < x + 4; ++k) pixel(a[k] ^ b[k]);
     }
+#endif
+    for (; x < cw; ++x) pixel(a[x] ^ b[x]);
   }
   // bits = N log N − Σ c log c, with the fourth byte (always 0) left out
   float sum = 0;
@@ -258,11 +294,11 @@ ZmbvEncoder::Vec ZmbvEncoder::FindVector(int bx, int by, int x0, int y0, int cw,
     if (BlockMatches(x0, y0, cw, ch, tried[i].dx, tried[i].dy)) return tried[i];
 
   // A first-row check rejects nearly every wrong vector at its first pixels.
+  // Its first pixel alone rejects most of them.
   const uint32_t* first = Row(cur_, y0) + x0;
-  const size_t row_bytes = size_t(cw) * 4;
   auto probe = [&](int dx, int dy) {
-    return std::memcmp(first, Row(prev_, y0 + dy) + x0 + dx, row_bytes) == 0 &&
-           BlockMatches(x0, y0, cw, ch, dx, dy);
+    const uint32_t* at = Row(prev_, y0 + dy) + x0 + dx;
+    return at[0] == first[0] && PixelsEqual(first, at, cw) && BlockMatches(x0, y0, cw, ch, dx, dy);
   };
   // A flat block matches many vectors, and says nothing about the motion
   // of its neighbours.
@@ -366,7 +402,10 @@ bool ZmbvEncoder::CompressInter(std::vector<uint8_t>* out) {
     }
   }
   out->push_back(0);
-  return SetLevel(options_.level, incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY, out) &&
+  const size_t xor_bytes = work_.size() - table;
+  const int level =
+      options_.fast_large_inter && xor_bytes * 16 > size_t(w) * h * 4 ? std::min(options_.level, 1) : options_.level;
+  return SetLevel(level, incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY, out) &&
          Deflate(work_.data(), work_.size(), Z_SYNC_FLUSH, out);
 }
 

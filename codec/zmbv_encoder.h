@@ -30,6 +30,11 @@ struct ZmbvOptions {
   // 0 (the picture deflater) or 1 … 9. Slower by far; at 9 a little smaller
   // on text no glyph of which repeats.
   int key_level = 0;
+  // Inter frames whose XOR data passes 1/16 of the picture (large moved or
+  // rescaled areas, as in a render) deflate at level 1 whatever `level`
+  // says: far faster there, a few per cent larger. Screen text at level 1
+  // is much larger, so a recording keeps this off.
+  bool fast_large_inter = false;
 
   // Smaller output for more time: no larger than other ZMBV encoders at
   // their best.
@@ -47,6 +52,7 @@ class ZmbvEncoder : public VideoCompressor {
   bool Begin(FrameSize size) override;
   std::vector<uint8_t> OutputFormat() const override;
   bool Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out, bool* made_key) override;
+  void RenderUse() override { options_.fast_large_inter = true; }
 
  private:
   struct Vec {

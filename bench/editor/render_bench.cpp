@@ -1,12 +1,14 @@
-// The whole render on one thread: a 1296 x 728 30 fps screen recording
-// (ZMBV video, 44.1 kHz mono sound) rendered to 854 x 480 with the built-in
-// codec, plain, with all colour steps and blur 2, and with a moving and
-// shrinking picture; frames per second, times real time and peak memory,
-// beside ffmpeg's figures for the same work.
+// The whole render (composing on one thread, compressing and writing on
+// another): a 1296 x 728 30 fps screen recording (ZMBV video, 44.1 kHz mono
+// sound) rendered to 854 x 480 with the built-in codec, plain, with all
+// colour steps and blur 2, and in three segments joined by two cross-fades,
+// each with a moving and shrinking picture; frames per second, times real
+// time and peak memory, beside ffmpeg's figures for the same work.
 //
 //   render_bench --make FILE [--seconds S]    writes the source recording
 //   render_bench --source FILE [--ffmpeg FILE] [--repeat K]
 //       --ffmpeg: one line per case "<case> <wall seconds>"
+//       --keep: the rendered files stay beside the source (out_<case>.avi)
 //       --repeat K: the plain case only, over K copies of the source in a
 //       row, printing the resident memory as it goes (memory over a long
 //       render)
@@ -27,9 +29,11 @@
 #include "common/avi/avi_reader.h"
 #include "common/avi/compressed_stream_info.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
 #include "editor/core/drop_rules.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/kukan_edit.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/load_tables.h"
 #include "editor/core/project_rate.h"
@@ -80,6 +84,13 @@ long RssKiB() {
   return 0;
 }
 
+// CPU seconds of the process so far (both threads).
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -88,7 +99,7 @@ long PeakKiB() {
 
 class BenchHost : public SairokuHost {
  public:
-  std::unique_ptr<codec::FrameReader> reader;
+  std::unique_ptr<codec::FrameReader> reader, incoming;
   int64_t every = 0, count = 0;
   bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
                  std::unique_ptr<codec::CompressedVideoStream>* stream) override {
@@ -108,17 +119,18 @@ class BenchHost : public SairokuHost {
       std::printf("  after %6lld frames: resident %7.1f MB\n", static_cast<long long>(count), RssKiB() / 1024.0);
     return reader.get();
   }
+  codec::FrameReader* IncomingFrames(int32_t) override { return incoming.get(); }
 };
 
 struct Case {
   const char* name;
   int32_t r, g, b, contrast, saido, akarusa, bokashi;
-  bool moving;
+  bool moving;  // and three segments with cross-fades
 };
 const Case kCases[] = {
     {"a_plain", 0, 0, 0, 0, 0, 0, 0, false},
     {"b_colour_steps_blur_2", 10, -12, 8, 40, 30, 20, 2, false},
-    {"c_motion", 0, 0, 0, 0, 0, 0, 0, true},
+    {"c_motion_two_fades", 0, 0, 0, 0, 0, 0, 0, true},
 };
 
 // The source `repeat` times in a row, with the case's settings on every segment.
@@ -130,6 +142,18 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
   SairokuStateShokika();
   for (int k = 0; k < repeat; ++k) {
     SourceSegmentAdd(source.c_str(), frames, sound->data(), sound->size());
+  }
+  RenketsuShokika();
+  if (c.moving) {
+    // Split in three ("区切る" at a third and two thirds), both boundaries
+    // cross-faded (0.3 s).
+    for (uint32_t at : {frames / 3, frames / 3 * 2}) {
+      glWaveTrackFlag = 0;
+      glNowIndex = at;
+      NowLookup();
+      KukanSplit();
+    }
+    for (int32_t s = 1; s < glKukanSuu; ++s) glKukanRenketsu[s] = 1;
   }
   for (int32_t s = 0; s < glKukanSuu; ++s) {
     EDRGBTsuyosaR[s] = static_cast<int8_t>(c.r), EDRGBTsuyosaG[s] = static_cast<int8_t>(c.g);
@@ -145,6 +169,7 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
 int main(int argc, char** argv) {
   std::string make, source, ffmpeg;
   int seconds = 60, repeat = 0;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--make" && i + 1 < argc) make = argv[++i];
@@ -152,6 +177,7 @@ int main(int argc, char** argv) {
     else if (a == "--source" && i + 1 < argc) source = argv[++i];
     else if (a == "--ffmpeg" && i + 1 < argc) ffmpeg = argv[++i];
     else if (a == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
+    else if (a == "--keep") keep = true;
   }
   if (!make.empty()) return Make(make, seconds);
 
@@ -178,15 +204,19 @@ int main(int argc, char** argv) {
   std::unique_ptr<uint8_t[]> wave(new uint8_t[static_cast<size_t>(kSairokuWavePBytes)]);
   glSairokuWaveP = wave.get();
   glSairokuChuu = 1;
+  RenketsuSeamsSet();
 
-  std::printf("%-24s %8s %9s %8s %9s %9s | %10s %8s %9s\n", "case", "frames", "seconds", "fps", "x_real", "peak_MB",
-              "ffmpeg_s", "fps", "x_real");
+  // cpu_s: CPU time of both threads; x_cpu: real time over CPU time, what
+  // two free cores would give at most twice of.
+  std::printf("%-24s %8s %9s %8s %9s %8s %7s %9s | %10s %8s %9s\n", "case", "frames", "seconds", "fps", "x_real",
+              "cpu_s", "x_cpu", "peak_MB", "ffmpeg_s", "fps", "x_real");
   for (const Case& c : kCases) {
     if (repeat > 0 && &c != &kCases[0]) break;
     const int k = repeat > 0 ? repeat : 1;
     Timeline(source, frames, c, k, &sound);
     BenchHost host;
     host.reader = codec::FrameReader::Open(videoStream);
+    host.incoming = codec::FrameReader::Open(videoStream);
     if (repeat > 0) host.every = frames * 3;
     SairokuParams params;
     params.folder = folder;
@@ -194,19 +224,21 @@ int main(int argc, char** argv) {
     params.outputName = std::string("out_") + c.name;
     glSairokuStart = 0;
     glSairokuEnd = SairokuSaveEnd();
+    const double c0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const SairokuResult r = SairokuRun(host, params);
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = CpuSeconds() - c0;
     const double real = double(r.frames) / 30.0;
-    std::printf("%-24s %8lld %9.2f %8.1f %9.2f %9.1f |", c.name, static_cast<long long>(r.frames), t, r.frames / t,
-                real / t, PeakKiB() / 1024.0);
+    std::printf("%-24s %8lld %9.2f %8.1f %9.2f %8.2f %7.2f %9.1f |", c.name, static_cast<long long>(r.frames), t,
+                r.frames / t, real / t, cpu, real / cpu, PeakKiB() / 1024.0);
     if (theirs.count(c.name) && theirs[c.name] > 0) {
       const double f = theirs[c.name];
       std::printf(" %10.2f %8.1f %9.2f\n", f, r.frames / f, real / f);
     } else {
       std::printf(" %10s\n", "-");
     }
-    std::remove(r.path.c_str());
+    if (!keep) std::remove(r.path.c_str());
   }
   glSairokuChuu = 0;
   return 0;

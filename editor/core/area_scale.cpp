@@ -25,22 +25,34 @@ struct Axis {
   std::vector<int16_t> pairs;
 };
 
-void AxisMake(int32_t n, int32_t m, Axis* a) {
+// Taps per destination pixel (even) of n source pixels scaled to m.
+int32_t AxisTaps(int32_t n, int32_t m) {
   const int64_t N = n, M = m;
   int32_t taps = 1;
   for (int32_t j = 0; j < m; ++j) {
     const int64_t lo = j * N, hi = lo + N;
     taps = std::max<int32_t>(taps, static_cast<int32_t>((hi - 1) / M - lo / M + 1));
   }
-  taps += taps & 1;
+  return taps + (taps & 1);
+}
+
+// The first source pixel destination pixel j reads.
+int32_t AxisFirst(int32_t n, int32_t m, int32_t taps, int32_t j) {
+  const int64_t lo = static_cast<int64_t>(j) * n;
+  // Keep the taps inside the source when it is wide enough.
+  return std::max(0, std::min(static_cast<int32_t>(lo / m), n - taps));
+}
+
+void AxisMake(int32_t n, int32_t m, Axis* a) {
+  const int64_t N = n, M = m;
+  const int32_t taps = AxisTaps(n, m);
   a->taps = taps;
   a->first.assign(m, 0);
   a->weight.assign(static_cast<size_t>(m) * taps, 0);
   for (int32_t j = 0; j < m; ++j) {
     const int64_t lo = j * N, hi = lo + N;
     const int32_t i0 = static_cast<int32_t>(lo / M), i1 = static_cast<int32_t>((hi - 1) / M);
-    // Keep the taps inside the source when it is wide enough.
-    const int32_t first = std::max(0, std::min(i0, n - taps));
+    const int32_t first = AxisFirst(n, m, taps, j);
     a->first[j] = first;
     for (int32_t i = i0; i <= i1; ++i) {
       const int64_t s = std::max<int64_t>(i * M, lo) - lo;
@@ -182,6 +194,21 @@ void AreaScale(const uint8_t* src, int32_t srcStride, int32_t sw, int32_t sh, ui
     }
     ColumnV(rows.data(), &ay.weight[static_cast<size_t>(r) * ay.taps], ay.taps, values,
             dst + static_cast<intptr_t>(r - r0) * dstStride);
+  }
+}
+
+void AreaScaleReach(int32_t n, int32_t m, int32_t i0, int32_t i1, int32_t* j0, int32_t* j1) {
+  *j0 = *j1 = 0;
+  if (n <= 0 || m <= 0 || i0 >= i1) return;
+  const int32_t taps = AxisTaps(n, m);
+  bool any = false;
+  for (int32_t j = 0; j < m; ++j) {
+    const int32_t first = AxisFirst(n, m, taps, j);
+    if (first < i1 && first + taps > i0) {
+      if (!any) *j0 = j;
+      *j1 = j + 1;
+      any = true;
+    }
   }
 }
 

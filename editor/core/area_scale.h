@@ -28,6 +28,11 @@
 void AreaScale(const uint8_t* src, int32_t srcStride, int32_t sw, int32_t sh, uint8_t* dst, int32_t dstStride,
                int32_t dw, int32_t dh, int32_t x0, int32_t x1, int32_t r0, int32_t r1);
 
+// Along one axis of n source pixels scaled to m: the destination pixels
+// [*j0, *j1) whose sums read any of the source pixels [i0, i1) (empty when
+// none do).
+void AreaScaleReach(int32_t n, int32_t m, int32_t i0, int32_t i1, int32_t* j0, int32_t* j1);
+
 // StretchBlt/StretchDIBits of a whole sw x sh bottom-up picture to the
 // rectangle (0, 0, dw, dh) at the top left of `dst` (GDI coordinates),
 // clipped to `dst`.

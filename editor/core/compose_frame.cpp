@@ -19,6 +19,24 @@ WorkPair glComposePair[3];
 
 namespace {
 
+// What B of the render's pair holds: the frame `version` of reader
+// `serial` scaled to B's size and coloured with `v`. Used only inside a
+// composition (under glCompBusy), so one thread at a time.
+struct RenderScaled {
+  bool valid = false;
+  uint64_t serial = 0, version = 0;
+  int32_t el = -1, sw = 0, sh = 0;
+  DibView b;
+  ColourValues v;
+};
+RenderScaled gScaled;
+WorkPair gTrackedPair;  // the pair ComposeRenderPairSet installed
+
+bool SameColours(const ColourValues& x, const ColourValues& y) {
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.contrast == y.contrast && x.saido == y.saido &&
+         x.akarusa == y.akarusa;
+}
+
 // Releases glCompBusy on every way out.
 struct BusyRelease {
   ~BusyRelease() { glCompBusy.store(0); }
@@ -114,6 +132,7 @@ bool ComposeFrame(int32_t& el, vemtra::codec::FrameReader* getFrame, uint32_t& f
   // 2. The source.
   const uint8_t* bits = nullptr;
   int32_t sw = 0, sh = 0;
+  bool fromReader = false;
   if (glElAviFile[el] == kElPictureMark) {
     bits = glElPictureBits[el];
     sw = glElWidth[el];
@@ -129,6 +148,7 @@ bool ComposeFrame(int32_t& el, vemtra::codec::FrameReader* getFrame, uint32_t& f
       --frame;
     }
     if (bits != nullptr) {
+      fromReader = true;
       sw = getFrame->Size().width;
       sh = getFrame->Size().height;
       glElLastDib[el] = {bits, sw, sh};
@@ -136,12 +156,8 @@ bool ComposeFrame(int32_t& el, vemtra::codec::FrameReader* getFrame, uint32_t& f
   }
   if (bits == nullptr || sw <= 0 || sh <= 0 || b.Empty()) return true;
 
-  // 3. Stretched to w x h at B's top left. (B is what A would be copied to;
-  // A serves as the unblurred copy the blur reads.)
   const bool preview = !render;
-  AreaScaleTopLeft(bits, sw, sh, b, Scaled(w, preview), Scaled(h, preview));
-
-  // 4. Colour steps, then blur.
+  const int32_t dw = Scaled(w, preview), dh = Scaled(h, preview);
   ColourValues v;
   v.r = glNowRTsuyosa;
   v.g = glNowGTsuyosa;
@@ -150,17 +166,51 @@ bool ComposeFrame(int32_t& el, vemtra::codec::FrameReader* getFrame, uint32_t& f
   v.saido = glNowSaidoTsuyosa;
   v.akarusa = glNowAkarusa;
   const int64_t pixels = static_cast<int64_t>(b.width) * b.height;
-  ColourSteps(b.bits, pixels, v);
-  if (glNowBokashi != 0 && a.bits != nullptr && a.width == b.width && a.height == b.height) {
-    std::memcpy(a.bits, b.bits, static_cast<size_t>(pixels) * 4);
-    Bokashi(a.bits, b.bits, b.width, b.height, glNowBokashi);
+  const bool blur = glNowBokashi != 0 && a.bits != nullptr && a.width == b.width && a.height == b.height;
+  // The render's pair keeps the last frame of its reader scaled and
+  // coloured: only the part that reads what the reader's picture changed
+  // since then is made again. Anything else is drawn whole.
+  const bool track = render && !incoming && fromReader && !blur && dw == b.width && dh == b.height &&
+                     b.bits == gTrackedPair.saki.bits && b.width == gTrackedPair.saki.width &&
+                     b.height == gTrackedPair.saki.height;
+  RenderScaled& k = gScaled;
+  if (track && k.valid && k.serial == getFrame->Serial() && k.el == el && k.sw == sw && k.sh == sh &&
+      k.b.bits == b.bits && k.b.width == b.width && k.b.height == b.height && SameColours(k.v, v)) {
+    const vemtra::codec::ChangedArea c = getFrame->ChangedSince(k.version);
+    int32_t x0 = 0, x1 = 0, r0 = 0, r1 = 0;
+    AreaScaleReach(sw, dw, c.x0, c.x1, &x0, &x1);
+    AreaScaleReach(sh, dh, sh - c.y1, sh - c.y0, &r0, &r1);  // rows in memory order (bottom-up)
+    if (!c.Empty() && x0 < x1 && r0 < r1) {
+      AreaScale(bits, sw * 4, sw, sh, b.bits + static_cast<intptr_t>(r0) * b.Stride() + static_cast<intptr_t>(x0) * 4,
+                b.Stride(), dw, dh, x0, x1, r0, r1);
+      for (int32_t r = r0; r < r1; ++r)
+        ColourSteps(b.bits + static_cast<intptr_t>(r) * b.Stride() + static_cast<intptr_t>(x0) * 4, x1 - x0, v);
+    }
+  } else {
+    // 3. Stretched to w x h at B's top left. (B is what A would be copied
+    // to; A serves as the unblurred copy the blur reads.)
+    AreaScaleTopLeft(bits, sw, sh, b, dw, dh);
+    // 4. Colour steps, then blur.
+    ColourSteps(b.bits, pixels, v);
+    if (blur) {
+      std::memcpy(a.bits, b.bits, static_cast<size_t>(pixels) * 4);
+      Bokashi(a.bits, b.bits, b.width, b.height, glNowBokashi);
+    }
   }
+  if (track) k = RenderScaled{true, getFrame->Serial(), getFrame->Version(), el, sw, sh, b, v};
+  else if (b.bits == gTrackedPair.saki.bits) k.valid = false;  // B drawn otherwise
 
   // 5. Placement.
   if ((mirrorLR != 0 && mirrorLR != 1) || (mirrorUD != 0 && mirrorUD != 1)) return true;
   PlacementDraw(b, glComposeCanvas,
                 PlacementCal(x, y, w, h, rangeLeft, rangeTop, rangeRight, rangeBottom, mirrorLR, mirrorUD, preview));
   return true;
+}
+
+void ComposeRenderPairSet(const WorkPair& pair) {
+  glComposePair[kPairRender] = pair;
+  gTrackedPair = pair;
+  gScaled.valid = false;
 }
 
 void ComposeElForget(int32_t el) {

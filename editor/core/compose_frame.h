@@ -75,6 +75,12 @@ bool ComposeFrame(int32_t& el, vemtra::codec::FrameReader* getFrame, uint32_t& f
                   int32_t& w, int32_t& h, int32_t& rangeLeft, int32_t& rangeTop, int32_t& rangeRight,
                   int32_t& rangeBottom, int32_t& mirrorLR, int32_t& mirrorUD, int32_t incoming);
 
+// The render's pair for the current segment, installed by the render (an
+// empty pair when it ends). Between frames of one segment the compositor
+// then re-scales and re-colours only what the source frame changed; a pair
+// put into glComposePair directly is always drawn whole.
+void ComposeRenderPairSet(const WorkPair& pair);
+
 // Forgets what the compositor keeps of an element (its last picture) when
 // the element is released.
 void ComposeElForget(int32_t el);

@@ -13,6 +13,7 @@
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/frame_same.h"
+#include "editor/core/frame_writer.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
@@ -95,6 +96,7 @@ class Render {
   bool ReserveTake();
   void ReserveGive();
   void WorkingFilesDelete();
+  bool WrittenTake(int32_t* keyCount);
   void Finalise();
   void Lookup();
   void Smooth();
@@ -117,6 +119,11 @@ class Render {
   bool reserve_ = false;  // "SairokuReserve.bin" is on the volume
   int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
+  // Frames are compressed and written on the writer's thread; the frame
+  // there keeps its sound (inFlightBytes_ at o_) out of o_ until it is in
+  // the file.
+  FrameWriter writer_;
+  int32_t inFlightBytes_ = 0;
 };
 
 bool Render::PairOpen() {
@@ -133,7 +140,9 @@ bool Render::PairOpen() {
     WaveHeaderBuild(header, 0, 1, kDefaultSampleRate);
     std::fwrite(header, 1, sizeof header, wave_);
   }
-  return host_.VideoOpen(name, glMaxFps, &file_, &stream_);
+  if (!host_.VideoOpen(name, glMaxFps, &file_, &stream_)) return false;
+  if (stream_) stream_->RenderUse();
+  return true;
 }
 
 // The pair's sound gathered in glSairokuWaveP goes to its file. When the
@@ -238,6 +247,32 @@ void Render::WorkingFilesDelete() {
   FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
 }
 
+// The result of the frame on the writer's thread: written, it counts and
+// its sound is kept. When the volume took no more, the frame and its sound
+// open the next pair; false when the render ends here.
+bool Render::WrittenTake(int32_t* keyCount) {
+  if (!writer_.Pending()) return true;
+  if (!writer_.Result()) {
+    if (glSairokuFileFrames[glSairokuFileNum] == 0) {
+      // Not even the first frame of a pair fits.
+      result_.cutShort = true;
+      return false;
+    }
+    const std::vector<uint8_t> frameSound(glSairokuWaveP + o_, glSairokuWaveP + o_ + inFlightBytes_);
+    if (!PairChange()) return false;
+    std::memcpy(glSairokuWaveP, frameSound.data(), frameSound.size());
+    *keyCount = 0;
+    if (!stream_->Write(0, writer_.Frame(), vemtra::avi::kAviIfKeyFrame)) {
+      result_.cutShort = true;
+      return false;
+    }
+  }
+  o_ += inFlightBytes_;
+  ++glSairokuFileFrames[glSairokuFileNum];
+  if (++*keyCount == kKeyFrameEvery) *keyCount = 0;
+  return true;
+}
+
 void Render::Lookup() {
   NowIndexToKukanNumAndElNum(glNowIndex, glNowKukanNum, glNowElNum, glNowIndexInNowEl, glNowIndexInNowKukan,
                              glNowKukanLength, glNowX, glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop,
@@ -306,7 +341,7 @@ SairokuResult Render::Run() {
   struct ComposeRelease {
     ~ComposeRelease() {
       glComposeCanvas = DibView{};
-      glComposePair[kPairRender] = WorkPair{};
+      ComposeRenderPairSet(WorkPair{});
     }
   } composeRelease;
 
@@ -340,11 +375,13 @@ SairokuResult Render::Run() {
 
   for (;;) {
     const uint32_t position = glNowIndex;
+    bool pauseAsked = false;
 
     // 2. A video cross-fade into the next segment starts here.
     if (glSairokuSeams.crossFadeStart != nullptr && glSairokuSeams.crossFadeStart(host_, position)) {
       std::memset(canvas_.data(), 0, kFrameBytes);
       if (glKukanGotoTeishiFlag.load() != 0) {
+        pauseAsked = true;
         glSairokuTeishiFlag = 1;
         host_.PausedShow(false);
       }
@@ -359,7 +396,7 @@ SairokuResult Render::Run() {
       const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
       moto_.assign(bytes, 0);
       saki_.assign(bytes, 0);
-      glComposePair[kPairRender] = WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}};
+      ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
     }
     if (first || glNowX != prevX || glNowY != prevY || glNowW != prevW || glNowH != prevH)
       std::memset(canvas_.data(), 0, kFrameBytes);
@@ -369,6 +406,7 @@ SairokuResult Render::Run() {
     if (first || seg != prevKukan) {
       std::memset(canvas_.data(), 0, kFrameBytes);
       if (!first && glKukanGotoTeishiFlag.load() != 0) {
+        pauseAsked = true;
         glSairokuTeishiFlag = 1;
         host_.PausedShow(false);
       }
@@ -390,6 +428,13 @@ SairokuResult Render::Run() {
                          glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
                          lr, ud, 0))
       std::this_thread::yield();
+
+    // The frame before is written by now (or has failed, and this frame
+    // goes to the next pair).
+    if (!WrittenTake(&keyCount)) {
+      if (pauseAsked) glSairokuTeishiFlag = 0;  // the render ends without this frame
+      break;
+    }
 
     // 6. The sound of the frame.
     WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
@@ -459,28 +504,11 @@ SairokuResult Render::Run() {
     if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
     if (smoothing) Smooth();
 
-    // 13. Write; when the volume takes no more, the frame and its sound
-    // open the next pair.
+    // 13. Write, on the writer's thread while the next frame is composed;
+    // its result is taken before the next frame's sound (WrittenTake).
     const uint32_t flags = keyCount == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
-    if (!stream_->Write(glSairokuFileFrames[glSairokuFileNum], canvas_.data(), flags)) {
-      o_ = frameStart;
-      if (glSairokuFileFrames[glSairokuFileNum] == 0) {
-        // Not even the first frame of a pair fits.
-        result_.cutShort = true;
-        break;
-      }
-      const std::vector<uint8_t> frameSound(glSairokuWaveP + frameStart, glSairokuWaveP + frameStart + frameBytes);
-      if (!PairChange()) break;
-      std::memcpy(glSairokuWaveP, frameSound.data(), frameSound.size());
-      keyCount = 0;
-      if (!stream_->Write(0, canvas_.data(), vemtra::avi::kAviIfKeyFrame)) {
-        result_.cutShort = true;
-        break;
-      }
-    }
-    o_ += frameBytes;
-    ++glSairokuFileFrames[glSairokuFileNum];
-    if (++keyCount == kKeyFrameEvery) keyCount = 0;
+    writer_.Submit(stream_.get(), glSairokuFileFrames[glSairokuFileNum], canvas_.data(), kFrameBytes, flags);
+    inFlightBytes_ = frameBytes;
 
     // 14. Next positions.
     ++s;
@@ -519,6 +547,7 @@ SairokuResult Render::Run() {
     if (glSoroeMode == 2 && glWaveNowIndex >= glWaveTotalFrames) break;
     if (glNowIndex >= glSairokuEnd) break;
   }
+  WrittenTake(&keyCount);
   if (file_) PairClose();
   Finalise();
   return result_;

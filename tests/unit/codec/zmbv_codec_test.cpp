@@ -35,16 +35,21 @@ TEST(Zmbv, DecodesExactlyWhatItEncoded) {
       {Scene::kNoise, 33, 17, 12, {6, 5, 6, 0}},  // Huffman-only frames
       {Scene::kMovingWindow, 1, 1, 5, {}},
       {Scene::kScrollingText, 17, 300, 10, {9, 3, 1, 6}},
+      // a render's use: large changes at level 1
+      {Scene::kMovingWindow, 161, 97, 30, {6, 7, 2, 3, 0, true}},
+      {Scene::kNoise, 33, 17, 12, {6, 5, 6, 0, 0, true}},
+      {Scene::kScrollingText, 200, 120, 30, {9, 0, 1, 0, 0, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(testing::SceneName(c.scene)) + " " + std::to_string(c.width) + "x" +
                  std::to_string(c.height));
     SceneRenderer scene(c.scene, c.width, c.height);
     ZmbvEncoder enc(c.options);
-    ZmbvDecoder dec;
+    ZmbvDecoder dec, changing;
     ASSERT_TRUE(enc.Begin({c.width, c.height}));
     ASSERT_TRUE(dec.Begin(enc.OutputFormat()));
-    std::vector<uint8_t> out(scene.FrameBytes());
+    ASSERT_TRUE(changing.Begin(enc.OutputFormat()));
+    std::vector<uint8_t> out(scene.FrameBytes()), kept(scene.FrameBytes(), 0x5A);
     for (int n = 0; n < c.frames; ++n) {
       auto src = scene.Frame(n);
       src[3] = 0xAB;  // the unused byte must not reach the stream
@@ -63,8 +68,58 @@ TEST(Zmbv, DecodesExactlyWhatItEncoded) {
       }
       ASSERT_TRUE(dec.Decompress(chunk.data(), chunk.size(), out.data())) << n;
       ASSERT_EQ(out, Expected(src)) << n;
+      // Writing only what changed gives the same picture, and nothing
+      // outside the reported area changed.
+      const std::vector<uint8_t> before = kept;
+      ChangedArea area;
+      ASSERT_TRUE(changing.DecompressChanged(chunk.data(), chunk.size(), kept.data(), &area)) << n;
+      ASSERT_EQ(kept, out) << n;
+      if (key) EXPECT_TRUE(area.x0 == 0 && area.y0 == 0 && area.x1 == c.width && area.y1 == c.height);
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          if (x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1) continue;
+          const size_t at = (size_t(c.height - 1 - y) * c.width + x) * 4;  // rows bottom-up
+          ASSERT_EQ(std::memcmp(&kept[at], &before[at], 4), 0) << n << " at " << x << "," << y;
+        }
     }
   }
+}
+
+// A render's frames: every block changes and the XOR data compresses well
+// (gradients shifting in colour), the case the render use speeds up.
+TEST(Zmbv, RenderUseDeflatesLargeChangesFasterWithTheSamePictures) {
+  const int w = 96, h = 64;
+  auto frame = [&](int n) {
+    std::vector<uint8_t> f(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &f[(size_t(y) * w + x) * 4];
+        p[0] = uint8_t(x * 2 + n * 3), p[1] = uint8_t(y * 3 + n), p[2] = uint8_t((x + y) / 4 + n * 5), p[3] = 0;
+      }
+    return f;
+  };
+  ZmbvEncoder plain, render;
+  render.RenderUse();
+  ZmbvDecoder dec_plain, dec_render;
+  ASSERT_TRUE(plain.Begin({w, h}) && render.Begin({w, h}));
+  ASSERT_TRUE(dec_plain.Begin(plain.OutputFormat()) && dec_render.Begin(render.OutputFormat()));
+  std::vector<uint8_t> a(size_t(w) * h * 4), b(a.size());
+  int differing = 0;
+  for (int n = 0; n < 12; ++n) {
+    const auto src = frame(n);
+    std::vector<uint8_t> ca, cb;
+    bool ka = false, kb = false;
+    ASSERT_TRUE(plain.Compress(src.data(), false, &ca, &ka));
+    ASSERT_TRUE(render.Compress(src.data(), false, &cb, &kb));
+    EXPECT_EQ(ka, kb);
+    if (n == 0) EXPECT_EQ(ca, cb);  // key frames are not affected
+    differing += ca != cb;
+    ASSERT_TRUE(dec_plain.Decompress(ca.data(), ca.size(), a.data()));
+    ASSERT_TRUE(dec_render.Decompress(cb.data(), cb.size(), b.data()));
+    ASSERT_EQ(a, src) << n;
+    ASSERT_EQ(b, src) << n;
+  }
+  EXPECT_GT(differing, 0);
 }
 
 TEST(Zmbv, FindsScrollsAndMovedWindowsInsteadOfResendingThem) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/frame_reader.h"
+#include "codec/zmbv_encoder.h"
 #include "common/avi/media_stream.h"
 #include "editor/core/effect_values.h"
 #include "tests/unit/avi/media_fixtures.h"
@@ -56,6 +57,40 @@ class MemoryVideo : public vemtra::avi::MediaStream {
  private:
   std::vector<Pic> frames_;
   std::set<int64_t> broken_;
+  std::vector<uint8_t> format_;
+};
+
+// An AVI video stream in memory of screen-codec chunks (a key frame first):
+// its frames change only in part.
+class ScreenVideo : public vemtra::avi::MediaStream {
+ public:
+  explicit ScreenVideo(const std::vector<Pic>& frames) {
+    vemtra::codec::ZmbvEncoder enc;
+    enc.Begin({frames[0].w, frames[0].h});
+    format_ = enc.OutputFormat();
+    for (const Pic& p : frames) {
+      chunks_.emplace_back();
+      bool key = false;
+      enc.Compress(p.px.data(), false, &chunks_.back(), &key);
+    }
+  }
+  vemtra::avi::StreamInfo Info() const override {
+    vemtra::avi::StreamInfo i;
+    i.dwLength = static_cast<uint32_t>(chunks_.size());
+    return i;
+  }
+  const std::vector<uint8_t>& Format() const override { return format_; }
+  int64_t Length() const override { return static_cast<int64_t>(chunks_.size()); }
+  uint32_t SampleSize() const override { return 0; }
+  bool Read(int64_t start, int64_t, std::vector<uint8_t>* out, int64_t* got) override {
+    out->insert(out->end(), chunks_[start].begin(), chunks_[start].end());
+    *got = 1;
+    return true;
+  }
+  bool IsKeyFrame(int64_t n) const override { return n == 0; }
+
+ private:
+  std::vector<std::vector<uint8_t>> chunks_;
   std::vector<uint8_t> format_;
 };
 
@@ -205,6 +240,56 @@ Pic Ruler() {
       p.At(x, y)[2] = 200;
     }
   return p;
+}
+
+// The render's own pair re-scales and re-colours only what each decoded
+// frame changed: every canvas must equal a whole composition of the frame.
+TEST_F(ComposeTest, TheRenderPairRedrawsOnlyTheChangedPartWithTheWholeResult) {
+  const int32_t sw = 203, sh = 117;
+  std::vector<Pic> frames;
+  for (int32_t f = 0; f < 14; ++f) {
+    Pic p(sw, sh, 0);
+    for (int32_t y = 0; y < sh; ++y)
+      for (int32_t x = 0; x < sw; ++x) {
+        uint8_t* px = &p.px[(size_t(y) * sw + x) * 4];
+        const bool box = x >= 20 + f * 9 && x < 70 + f * 9 && y >= 10 + f * 3 && y < 50 + f * 3;
+        px[0] = uint8_t(box ? 200 - f : x), px[1] = uint8_t(box ? 30 : y * 2), px[2] = uint8_t(box ? f * 11 : x + y);
+      }
+    frames.push_back(p);
+  }
+  LoadAvi("C:\\v\\s.avi", 14, 30.0, -1, sw, sh);
+  glSairokuChuu = 1;
+  // Frames in order, one shown twice, a step back (a new decode from the
+  // key frame) and a skip forward.
+  const uint32_t order[] = {0, 1, 2, 2, 3, 4, 7, 8, 5, 6, 9, 10, 11, 12, 13};
+  for (const bool colours : {false, true}) {
+    SCOPED_TRACE(colours ? "colour steps" : "plain");
+    ValuesClear();
+    if (colours) glNowRTsuyosa = 12, glNowContrastTsuyosa = 40, glNowSaidoTsuyosa = -30, glNowAkarusa = 9;
+    for (const int32_t w : {131, 203}) {
+      const int32_t h = w == sw ? sh : 77;
+      auto tracked = vemtra::codec::FrameReader::Open(std::make_shared<ScreenVideo>(frames));
+      auto whole = vemtra::codec::FrameReader::Open(std::make_shared<ScreenVideo>(frames));
+      Pic canvasT(300, 200, 0), motoT(w, h, 0), sakiT(w, h, 0);
+      Pic canvasW(300, 200, 0), motoW(w, h, 0), sakiW(w, h, 0);
+      const WorkPair pairT{DibView{motoT.px.data(), w, h}, DibView{sakiT.px.data(), w, h}};
+      const WorkPair pairW{DibView{motoW.px.data(), w, h}, DibView{sakiW.px.data(), w, h}};
+      ComposeRenderPairSet(pairT);
+      for (const uint32_t f : order) {
+        SCOPED_TRACE(f);
+        uint32_t frame = f;
+        glComposeCanvas = DibView{canvasT.px.data(), 300, 200};
+        glComposePair[kPairRender] = pairT;
+        ASSERT_TRUE(Compose(0, tracked.get(), frame, {5, 7, w, h, 0, 0, 0, 0, 0, 0}));
+        glComposeCanvas = DibView{canvasW.px.data(), 300, 200};
+        glComposePair[kPairRender] = pairW;  // not the installed pair: drawn whole
+        frame = f;
+        ASSERT_TRUE(Compose(0, whole.get(), frame, {5, 7, w, h, 0, 0, 0, 0, 0, 0}));
+        ASSERT_TRUE(canvasT.px == canvasW.px);
+      }
+    }
+  }
+  ComposeRenderPairSet(WorkPair{});
 }
 
 TEST_F(ComposeTest, RangeShowsItsColumnsWhereTheyWouldBeInTheUncutPicture) {

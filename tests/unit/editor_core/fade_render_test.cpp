@@ -4,6 +4,7 @@
 // cross-fade's samples too, a segment at volume 0 is silent, a mosaic drawn
 // during a pause covers the following frames and is gone afterwards.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
