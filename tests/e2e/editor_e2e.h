@@ -28,7 +28,12 @@ class EditorE2eTest : public E2eTest {
 
   void Start() {
     folder_ = std::make_unique<ProductFolder>("Vemtra");
-    pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+    StartFrom(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+  }
+  // The editor `exe` started in `folder` (Windows paths), up to its
+  // start-up message.
+  void StartFrom(const std::string& exe, const std::string& folder) {
+    pid_ = driver().start(exe, folder);
     main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
     WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
               kStartTimeoutMs, "the start-up message");

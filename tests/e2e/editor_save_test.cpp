@@ -10,7 +10,6 @@
 // sound; no working file is left. The volume then grows and the same
 // timeline saved again gives the whole edit under the next name, whose
 // first frames and samples are those of the shortened result.
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "editor_render_e2e.h"
 #include "media_probe.h"
 #include "screenshot.h"
+#include "small_volume.h"
 #include "wine_paths.h"
 
 using namespace vemtra_e2e;
@@ -34,37 +34,6 @@ namespace {
 constexpr int kIdSaikai = 1014, kIdTeishiKukanShitei = 1015, kIdIchijiTeishi = 1020;
 constexpr long long kMiB = 1024 * 1024;
 
-// A tmpfs mounted under /tmp for the test's life.
-class SmallVolume {
- public:
-  explicit SmallVolume(long long bytes) {
-    path_ = "/tmp/vemtra-fullvol-" + std::to_string(::getpid());
-    fs::create_directories(path_);
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
-  }
-  ~SmallVolume() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  bool Grow(long long bytes) {
-    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, ("size=" + std::to_string(bytes)).c_str()) == 0;
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-};
-
-long long FolderBytes(const std::string& path) {
-  long long sum = 0;
-  for (const auto& e : fs::recursive_directory_iterator(path))
-    if (e.is_regular_file()) sum += static_cast<long long>(e.file_size());
-  return sum;
-}
-
 class EditorSaveTest : public EditorRenderE2eTest {
  protected:
   // The sound of a file as raw 16-bit samples.
@@ -72,16 +41,6 @@ class EditorSaveTest : public EditorRenderE2eTest {
     const std::string raw = work + "/" + fs::path(path).filename().string() + ".s16";
     Ffmpeg("-i '" + path + "' -map 0:a -f s16le -c:a pcm_s16le '" + raw + "'");
     return ReadFile(raw);
-  }
-  // The editor of the product folder `folder` (a Linux path).
-  void StartIn(const std::string& folder) {
-    pid_ = driver().start(ToWinPath(folder + "/Vemtra_Editor.exe"), ToWinPath(folder));
-    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
-    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
-              kStartTimeoutMs, "the start-up message");
-    client_ = driver().clientRect(main_);
-    barWidth_ = driver().screenSize().first - 270;
-    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
   }
   // A real right click on the video row and the menu's mnemonic key.
   void MenuKey(const std::string& key) {
@@ -237,7 +196,7 @@ TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
   // Room for the programs, the settings, the 3 MB the render keeps in
   // reserve and some 3 MB of working files.
   const long long small = FolderBytes(product) + 6 * kMiB;
-  SmallVolume volume(small);
+  SmallVolume volume("/tmp/vemtra-fullvol-" + std::to_string(::getpid()), small);
   if (!volume.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   const std::string folder = volume.path() + "/Vemtra";
   fs::copy(product, folder, fs::copy_options::recursive);
@@ -263,7 +222,7 @@ TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
   fs::remove(cut);
   fs::remove(whole);
 
-  StartIn(folder);
+  StartFrom(ToWinPath(folder + "/Vemtra_Editor.exe"), ToWinPath(folder));
   Drop(busy, 300);
   Drop(slow, 315);  // 15 positions, 30 frames at the project's 30 fps
   Speed(100);

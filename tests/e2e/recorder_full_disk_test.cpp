@@ -4,7 +4,6 @@
 // can take no more, the recording splits, the next file cannot take its
 // first frame, the recording stops, and what was recorded before is
 // delivered whole into the output folder.
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "recorder_e2e.h"
+#include "small_volume.h"
 
 using namespace vemtra_e2e;
 namespace fs = std::filesystem;
@@ -21,41 +21,14 @@ namespace {
 
 constexpr int kSceneX = 100, kSceneY = 100, kSceneW = 480, kSceneH = 300;
 
-class SmallVolume {
- public:
-  explicit SmallVolume(long long bytes) {
-    path_ = E2eEnv::Get().workDir() + "/full-" + std::to_string(::getpid());
-    fs::create_directories(path_);
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallVolume() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-};
-
-long long FolderBytes(const std::string& path) {
-  long long sum = 0;
-  for (const auto& e : fs::recursive_directory_iterator(path))
-    if (e.is_regular_file()) sum += static_cast<long long>(e.file_size());
-  return sum;
-}
-
 class RecorderFullDiskTest : public RecorderE2eTest {};
 
 TEST_F(RecorderFullDiskTest, AFullVolumeStopsTheRecordingAndWhatWasRecordedIsDelivered) {
   const std::string product = E2eEnv::Get().productDir();
   // Room for the programs, the settings, the 2 MB the recorder keeps in
   // reserve and about a megabyte of video.
-  SmallVolume volume(FolderBytes(product) + 3 * 1024 * 1024);
+  SmallVolume volume(E2eEnv::Get().workDir() + "/full-" + std::to_string(::getpid()),
+                     FolderBytes(product) + 3 * 1024 * 1024);
   if (!volume.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   const std::string folder = volume.path() + "/Vemtra";
   fs::copy(product, folder, fs::copy_options::recursive);
