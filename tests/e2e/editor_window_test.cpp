@@ -287,11 +287,25 @@ TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
       std::vector<std::string> shots;
       driver().focus(owner);
       for (const char* key : kPopupKeys) {
-        driver().keyDown("MENU");
-        driver().key(key);
-        driver().keyUp("MENU");
+        // A popup that does not open at once (Wine may drop the key while
+        // the menu bar leaves the keyboard mode of the one before) is asked
+        // for again after Esc.
         Hwnd popup = 0;
-        WaitUntil([&] { return (popup = driver().findWindow("#32768", "")) != 0; }, 5000, "the popup of " + std::string(key));
+        for (int attempt = 0;; ++attempt) {
+          driver().keyDown("MENU");
+          driver().key(key);
+          driver().keyUp("MENU");
+          try {
+            WaitUntil([&] { return (popup = driver().findWindow("#32768", "")) != 0; }, 5000,
+                      "the popup of " + std::string(key));
+            break;
+          } catch (const E2eError&) {
+            if (attempt == 2) throw;
+            driver().key("ESC");
+            driver().key("ESC");
+            driver().focus(owner);
+          }
+        }
         const Rect p = driver().rect(popup);
         shots.push_back(SaveScreenshotOf(who + "-popup-" + key, p.left, p.top, p.right, p.bottom));
         driver().key("ESC");
