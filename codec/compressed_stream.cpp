@@ -15,24 +15,67 @@ bool CompressedVideoStream::SetFormat(const uint8_t* header, size_t size) {
   return ready_;
 }
 
+// Whether the next frame is to be a key frame.
+bool CompressedVideoStream::Key(uint32_t flags) const {
+  return force_key_ || (flags & avi::kAviIfKeyFrame) || (key_every_ > 0 && since_key_ >= key_every_);
+}
+
+// The chunk made into the file; the count towards the next key frame.
+bool CompressedVideoStream::Put(int64_t position, bool made_key, int64_t* bytes_written) {
+  if (!writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(), made_key ? avi::kAviIfKeyFrame : 0, nullptr,
+                     bytes_written))
+    return false;
+  force_key_ = false;
+  since_key_ = made_key ? 1 : since_key_ + 1;
+  return true;
+}
+
 bool CompressedVideoStream::Write(int64_t position, const uint8_t* pixels, uint32_t flags,
                                   int64_t* bytes_written) {
   if (bytes_written) *bytes_written = 0;
   if (!ready_ || !pixels) return false;
-  bool key = force_key_ || (flags & avi::kAviIfKeyFrame) || (key_every_ > 0 && since_key_ >= key_every_);
   chunk_.clear();
   bool made_key = false;
-  if (!codec_->Compress(pixels, key, &chunk_, &made_key)) return false;
-  if (!writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(),
-                     made_key ? avi::kAviIfKeyFrame : 0, nullptr, bytes_written)) {
+  if (!codec_->Compress(pixels, Key(flags), &chunk_, &made_key)) return false;
+  if (!Put(position, made_key, bytes_written)) {
     // The codec has moved on to this frame; the next chunk must not depend
     // on a frame that is not in the file.
     force_key_ = true;
     return false;
   }
-  force_key_ = false;
-  since_key_ = made_key ? 1 : since_key_ + 1;
   return true;
+}
+
+bool CompressedVideoStream::Stage(const uint8_t* pixels, uint32_t flags) {
+  Staged& s = staged_[stage_slot_];
+  stage_slot_ ^= 1;
+  s = Staged{pixels, flags, ready_ && pixels != nullptr, false};
+  if (!s.ok || !codec_->TwoStep()) return s.ok;
+  // The key-frame rhythm is counted here, where the codec decides; a frame
+  // that then fails to reach the file fails every later one as well.
+  s.ok = codec_->Prepare(pixels, Key(flags), &s.made_key);
+  if (s.ok) {
+    force_key_ = false;
+    since_key_ = s.made_key ? 1 : since_key_ + 1;
+  }
+  return s.ok;
+}
+
+bool CompressedVideoStream::Commit(int64_t position, int64_t* bytes_written) {
+  if (bytes_written) *bytes_written = 0;
+  const Staged& s = staged_[commit_slot_];
+  commit_slot_ ^= 1;
+  chunk_.clear();
+  bool ok = committed_all_ && s.ok;
+  if (ok && codec_->TwoStep()) {
+    ok = codec_->Finish(&chunk_) && writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(),
+                                                  s.made_key ? avi::kAviIfKeyFrame : 0, nullptr, bytes_written);
+  } else if (ok) {
+    bool made_key = false;
+    ok = codec_->Compress(s.pixels, Key(s.flags), &chunk_, &made_key) && Put(position, made_key, bytes_written);
+  }
+  committed_all_ = committed_all_ && ok;
+  return ok;
 }
 
 }  // namespace vemtra::codec

@@ -31,6 +31,17 @@ class CompressedVideoStream {
   bool Write(int64_t position, const uint8_t* pixels, uint32_t flags,
              int64_t* bytes_written = nullptr);
 
+  // AVIStreamWrite in two steps, for a writer that runs them on two
+  // threads: Stage of frame n + 1 beside Commit of frame n (never beside
+  // Commit of frame n - 1). Stage takes the frame and, when the codec
+  // compresses in two steps, does the first (the frame must stay until its
+  // Commit when it does not); Commit compresses the rest and writes the
+  // chunk at `position`. After a Commit that fails, every later one fails:
+  // the frames staged meanwhile refer to a frame that is not in the file.
+  // A stream is written either this way or by Write.
+  bool Stage(const uint8_t* pixels, uint32_t flags);
+  bool Commit(int64_t position, int64_t* bytes_written = nullptr);
+
   // The codec is told that a render writes these frames.
   void RenderUse() {
     if (codec_) codec_->RenderUse();
@@ -47,6 +58,18 @@ class CompressedVideoStream {
   bool ready_ = false;
   bool force_key_ = true;
   std::vector<uint8_t> chunk_;
+  // Frames between Stage and Commit, in turn.
+  struct Staged {
+    const uint8_t* pixels = nullptr;
+    uint32_t flags = 0;
+    bool ok = false;
+    bool made_key = false;
+  };
+  Staged staged_[2];
+  int stage_slot_ = 0, commit_slot_ = 0;
+  bool committed_all_ = true;  // no Commit has failed
+  bool Key(uint32_t flags) const;
+  bool Put(int64_t position, bool made_key, int64_t* bytes_written);
 };
 
 }  // namespace vemtra::codec

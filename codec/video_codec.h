@@ -42,6 +42,16 @@ class VideoCompressor {
   // one; `made_key` tells which it was.
   virtual bool Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out,
                         bool* made_key) = 0;
+  // Compress in two steps, for a caller that runs the second step of frame
+  // n on one thread while the first step of frame n + 1 runs on another
+  // (never beside the second step of frame n - 1). Prepare takes the frame
+  // and does what depends on the pictures alone (for the screen codec, the
+  // motion search), deciding the key frame as Compress does; Finish appends
+  // the chunk of the frame prepared longest ago. A codec that cannot split
+  // its work says no in TwoStep and is compressed with Compress alone.
+  virtual bool TwoStep() const { return false; }
+  virtual bool Prepare(const uint8_t* /*dib*/, bool /*key*/, bool* /*made_key*/) { return false; }
+  virtual bool Finish(std::vector<uint8_t>* /*out*/) { return false; }
   // The frames are a render's (whole pictures scaled from other videos, to
   // be written as fast as they come) rather than a recording's: a codec
   // may trade a little size for speed. Codecs that cannot ignore it.

@@ -82,6 +82,8 @@ bool ZmbvEncoder::Begin(FrameSize s) {
   last_vectors_ = vectors_;
   have_prev_ = false;
   since_key_ = 0;
+  prepare_slot_ = finish_slot_ = 0;
+  restart_ = false;
   key_stream_.clear();
   return true;
 }
@@ -108,8 +110,19 @@ void ZmbvEncoder::LoadFrame(const uint8_t* dib) {
   const int w = size_.width, h = size_.height;
   for (int y = 0; y < h; ++y) {
     uint32_t* d = cur_ + ptrdiff_t(y) * stride_;
-    std::memcpy(d, dib + size_t(h - 1 - y) * w * 4, size_t(w) * 4);
-    for (int x = 0; x < w; ++x) d[x] &= 0x00FFFFFFu;  // little-endian: bytes B, G, R, 0
+    const uint8_t* s = dib + size_t(h - 1 - y) * w * 4;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= w; x += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(x) * 4)), rgb));
+#endif
+    for (; x < w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, s + size_t(x) * 4, 4);
+      d[x] = v & 0x00FFFFFFu;  // little-endian: bytes B, G, R, 0
+    }
   }
 }
 
@@ -147,21 +160,23 @@ bool ZmbvEncoder::SetLevel(int level, int strategy, std::vector<uint8_t>* out) {
 }
 
 bool ZmbvEncoder::Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out, bool* made_key) {
-  if (!cur_ || !dib || !out) return false;
+  bool made = false;
+  if (!Prepare(dib, key, &made) || !Finish(out)) return false;
+  if (made_key) *made_key = made;
+  return true;
+}
+
+bool ZmbvEncoder::Prepare(const uint8_t* dib, bool key, bool* made_key) {
+  if (!cur_ || !dib) return false;
+  if (restart_.exchange(false)) have_prev_ = false;
   LoadFrame(dib);
-  key = key || !have_prev_ ||
-        (options_.key_interval > 0 && since_key_ >= options_.key_interval);
-  size_t before = out->size();
-  bool ok = key ? CompressKey(out) : CompressInter(out);
-  // Noise does not shrink by matching, only by the byte statistics: Huffman
-  // coding alone gives the same size several times faster. Each frame
-  // decides for the next.
-  incompressible_ = ok && (out->size() - before) * 10 > size_t(size_.width) * size_.height * 4 * 7;
-  if (!ok) {
-    have_prev_ = false;  // the zlib stream is broken: restart with a key frame
-    key_stream_.clear();
-    return false;
-  }
+  key = key || !have_prev_ || (options_.key_interval > 0 && since_key_ >= options_.key_interval);
+  Prepared& p = prepared_[prepare_slot_];
+  prepare_slot_ ^= 1;
+  p.key = key;
+  p.pixels = cur_;
+  if (key) std::fill(vectors_.begin(), vectors_.end(), Vec{});
+  else PrepareInter(&p.data);
   since_key_ = key ? 1 : since_key_ + 1;
   std::swap(cur_, prev_);
   have_prev_ = true;
@@ -169,25 +184,41 @@ bool ZmbvEncoder::Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* o
   return true;
 }
 
-bool ZmbvEncoder::CompressKey(std::vector<uint8_t>* out) {
+bool ZmbvEncoder::Finish(std::vector<uint8_t>* out) {
+  if (!out) return false;
+  const Prepared& p = prepared_[finish_slot_];
+  finish_slot_ ^= 1;
+  const size_t before = out->size();
+  const bool ok = p.key ? FinishKey(p.pixels, out) : FinishInter(p.data, out);
+  // Noise does not shrink by matching, only by the byte statistics: Huffman
+  // coding alone gives the same size several times faster. Each frame
+  // decides for the next.
+  incompressible_ = ok && (out->size() - before) * 10 > size_t(size_.width) * size_.height * 4 * 7;
+  if (!ok) {
+    restart_ = true;
+    key_stream_.clear();
+  }
+  return ok;
+}
+
+bool ZmbvEncoder::FinishKey(const uint32_t* pixels, std::vector<uint8_t>* out) {
   const uint8_t head[kKeyHeaderBytes] = {kFlagKeyFrame, kVersionMajor, kVersionMinor, kCompressionZlib,
                                          kFormat32,     kBlockSize,    kBlockSize};
   out->insert(out->end(), head, head + kKeyHeaderBytes);
   // zlib header: deflate with a 32 KB window, no dictionary, check bits.
   const uint8_t zlib_head[2] = {0x78, 0xDA};
   out->insert(out->end(), zlib_head, zlib_head + 2);
-  std::fill(vectors_.begin(), vectors_.end(), Vec{});
 
   const int h = size_.height;
   const size_t row = size_t(size_.width) * 4, total = row * h;
   bool same = !key_stream_.empty();
-  for (int y = 0; y < h && same; ++y) same = std::memcmp(Row(cur_, y), &key_pixels_[y * row], row) == 0;
+  for (int y = 0; y < h && same; ++y) same = std::memcmp(Row(pixels, y), &key_pixels_[y * row], row) == 0;
   if (same) {
     // A still screen: the same picture, the same bytes.
     out->insert(out->end(), key_stream_.begin(), key_stream_.end());
   } else {
     key_pixels_.resize(total);
-    for (int y = 0; y < h; ++y) std::memcpy(&key_pixels_[y * row], Row(cur_, y), row);
+    for (int y = 0; y < h; ++y) std::memcpy(&key_pixels_[y * row], Row(pixels, y), row);
     if (options_.key_level > 0) {
       // zlib compresses the picture itself and keeps it as its window.
       const int strategy = incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
@@ -363,15 +394,19 @@ ZmbvEncoder::Vec ZmbvEncoder::Dominant(const std::vector<Vec>& vectors) {
   return best;
 }
 
-bool ZmbvEncoder::CompressInter(std::vector<uint8_t>* out) {
+// The vector table and the XOR data of an inter frame, in `data`.
+void ZmbvEncoder::PrepareInter(std::vector<uint8_t>* data) {
+  std::vector<uint8_t>& work = *data;
   const int w = size_.width, h = size_.height;
   size_t table = (size_t(nbx_) * nby_ * 2 + 3) & ~size_t(3);
-  work_.reserve(table + size_t(w) * h * 4);
-  work_.assign(table, 0);
+  work.reserve(table + size_t(w) * h * 4);
+  work.assign(table, 0);
   std::swap(vectors_, last_vectors_);
   dominant_ = Dominant(last_vectors_);
   last_found_ = Vec{};
-  refine_ = !incompressible_ && inexact_blocks_ * 8 < size_t(nbx_) * nby_;
+  // (The compressibility of the frame before is the second step's: asked
+  // only when the search near the best vector is wanted at all.)
+  refine_ = options_.refine_range > 0 && !incompressible_ && inexact_blocks_ * 8 < size_t(nbx_) * nby_;
   inexact_blocks_ = 0;
   uint8_t* vec = nullptr;
   for (int by = 0; by < nby_; ++by) {
@@ -383,13 +418,13 @@ bool ZmbvEncoder::CompressInter(std::vector<uint8_t>* out) {
       bool exact = BlockMatches(x0, y0, cw, ch, 0, 0);
       if (!exact) v = FindVector(bx, by, x0, y0, cw, ch, &exact);
       vectors_[k] = v;
-      vec = &work_[k * 2];
+      vec = &work[k * 2];
       vec[0] = static_cast<uint8_t>(v.dx * 2) | (exact ? 0 : 1);
       vec[1] = static_cast<uint8_t>(v.dy * 2);
       if (exact) continue;
-      size_t at = work_.size();
-      work_.resize(at + size_t(cw) * ch * 4);
-      uint8_t* x = &work_[at];
+      size_t at = work.size();
+      work.resize(at + size_t(cw) * ch * 4);
+      uint8_t* x = &work[at];
       for (int y = 0; y < ch; ++y) {
         const uint32_t* a = Row(cur_, y0 + y) + x0;
         const uint32_t* b = Row(prev_, y0 + y + v.dy) + x0 + v.dx;
@@ -401,12 +436,17 @@ bool ZmbvEncoder::CompressInter(std::vector<uint8_t>* out) {
       }
     }
   }
+}
+
+bool ZmbvEncoder::FinishInter(const std::vector<uint8_t>& data, std::vector<uint8_t>* out) {
+  const int w = size_.width, h = size_.height;
+  const size_t table = (size_t(nbx_) * nby_ * 2 + 3) & ~size_t(3);
   out->push_back(0);
-  const size_t xor_bytes = work_.size() - table;
+  const size_t xor_bytes = data.size() - table;
   const int level =
       options_.fast_large_inter && xor_bytes * 16 > size_t(w) * h * 4 ? std::min(options_.level, 1) : options_.level;
   return SetLevel(level, incompressible_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY, out) &&
-         Deflate(work_.data(), work_.size(), Z_SYNC_FLUSH, out);
+         Deflate(data.data(), data.size(), Z_SYNC_FLUSH, out);
 }
 
 }  // namespace vemtra::codec

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -52,15 +53,29 @@ class ZmbvEncoder : public VideoCompressor {
   bool Begin(FrameSize size) override;
   std::vector<uint8_t> OutputFormat() const override;
   bool Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out, bool* made_key) override;
+  // The search looks at the pictures alone, deflate at the zlib stream
+  // alone; only the search near the best vector (refine_range) asks how
+  // the frame before compressed.
+  bool TwoStep() const override { return options_.refine_range == 0; }
+  bool Prepare(const uint8_t* dib, bool key, bool* made_key) override;
+  bool Finish(std::vector<uint8_t>* out) override;
   void RenderUse() override { options_.fast_large_inter = true; }
 
  private:
   struct Vec {
     int8_t dx = 0, dy = 0;
   };
+  // A frame between its two steps. Its pixels stay where Prepare loaded
+  // them until the frame after the next is prepared.
+  struct Prepared {
+    bool key = false;
+    const uint32_t* pixels = nullptr;  // pixel (0, 0), rows stride_ apart
+    std::vector<uint8_t> data;         // inter: the vector table and the XOR data
+  };
   void LoadFrame(const uint8_t* dib);
-  bool CompressKey(std::vector<uint8_t>* out);
-  bool CompressInter(std::vector<uint8_t>* out);
+  void PrepareInter(std::vector<uint8_t>* data);
+  bool FinishKey(const uint32_t* pixels, std::vector<uint8_t>* out);
+  bool FinishInter(const std::vector<uint8_t>& data, std::vector<uint8_t>* out);
   bool Deflate(const uint8_t* data, size_t size, int flush, std::vector<uint8_t>* out);
   bool SetLevel(int level, int strategy, std::vector<uint8_t>* out);
   bool BlockMatches(int x0, int y0, int cw, int ch, int dx, int dy) const;
@@ -77,11 +92,17 @@ class ZmbvEncoder : public VideoCompressor {
   uint32_t* cur_ = nullptr;  // pixel (0, 0); a zero border of kPad pixels around
   uint32_t* prev_ = nullptr;
   std::vector<Vec> vectors_, last_vectors_;
-  std::vector<uint8_t> work_;
   z_stream zs_{};
   bool zs_ready_ = false;
+  // The first step's state: the search, the key-frame rhythm.
   bool have_prev_ = false;
   int since_key_ = 0;
+  Prepared prepared_[2];  // filled in turn by Prepare, emptied in turn by Finish
+  int prepare_slot_ = 0, finish_slot_ = 0;
+  // A chunk could not be made: the zlib stream is broken, and the next
+  // frame prepared is a key frame (set by Finish, taken by Prepare).
+  std::atomic<bool> restart_{false};
+  // The second step's state: the zlib stream, the last key frame.
   int zs_level_ = -1, zs_strategy_ = -1;
   bool incompressible_ = false;  // the last frame barely shrank: noise
   // The last key frame: its picture (top-down rows) and its deflate bytes.

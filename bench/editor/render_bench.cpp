@@ -9,6 +9,7 @@
 //   render_bench --source FILE [--ffmpeg FILE] [--repeat K]
 //       --ffmpeg: one line per case "<case> <wall seconds>"
 //       --keep: the rendered files stay beside the source (out_<case>.avi)
+//       --case NAME: that case alone (a_plain, ...)
 //       --repeat K: the plain case only, over K copies of the source in a
 //       row, printing the resident memory as it goes (memory over a long
 //       render)
@@ -167,7 +168,7 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string make, source, ffmpeg;
+  std::string make, source, ffmpeg, only;
   int seconds = 60, repeat = 0;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     else if (a == "--ffmpeg" && i + 1 < argc) ffmpeg = argv[++i];
     else if (a == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
     else if (a == "--keep") keep = true;
+    else if (a == "--case" && i + 1 < argc) only = argv[++i];
   }
   if (!make.empty()) return Make(make, seconds);
 
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
               "cpu_s", "x_cpu", "peak_MB", "ffmpeg_s", "fps", "x_real");
   for (const Case& c : kCases) {
     if (repeat > 0 && &c != &kCases[0]) break;
+    if (!only.empty() && only != c.name) continue;
     const int k = repeat > 0 ? repeat : 1;
     Timeline(source, frames, c, k, &sound);
     BenchHost host;

@@ -4,56 +4,77 @@
 
 #include "codec/compressed_stream.h"
 
-FrameWriter::FrameWriter() : thread_([this] { Loop(); }) {}
+FrameWriter::FrameWriter()
+    : first_([this] { Run(kQueued, kStaged, false); }), second_([this] { Run(kStaged, kDone, true); }) {}
 
 FrameWriter::~FrameWriter() {
-  Result();
+  while (Pending() > 0) Result();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    state_.store(kQuit);
+    quit_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  first_.join();
+  second_.join();
 }
 
 void FrameWriter::Submit(vemtra::codec::CompressedVideoStream* stream, int64_t position, const uint8_t* pixels,
                          size_t bytes, uint32_t flags) {
-  Result();
-  frame_.resize(bytes);
-  std::memcpy(frame_.data(), pixels, bytes);
-  stream_.store(stream);
-  position_.store(position);
-  flags_.store(flags);
-  pending_.store(true);
+  // The slot's frame was taken by Result: free, and no thread reads it.
+  Slot& slot = slots_[submitted_ % kInFlight];
+  slot.frame.resize(bytes);
+  std::memcpy(slot.frame.data(), pixels, bytes);
+  slot.stream = stream;
+  slot.position = position;
+  slot.flags = flags;
+  ++submitted_;
+  Move(slot, kQueued);
+}
+
+bool FrameWriter::Result() {
+  if (Pending() == 0) return true;
+  Slot& slot = slots_[taken_ % kInFlight];
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [&slot] { return slot.state == kDone; });
+    slot.state = kFree;
+  }
+  ++taken_;
+  return slot.ok;
+}
+
+void FrameWriter::Move(Slot& slot, int state) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    state_.store(kQueued);
+    slot.state = state;
   }
   wake_.notify_all();
 }
 
-bool FrameWriter::Result() {
-  if (!pending_.load()) return true;
-  std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [this] { return state_.load() == kDone; });
-  state_.store(kIdle);
-  pending_.store(false);
-  return ok_.load();
-}
-
-void FrameWriter::Loop() {
-  for (;;) {
+void FrameWriter::Run(int from, int to, bool second) {
+  for (uint64_t n = 0;; ++n) {
+    Slot& slot = slots_[n % kInFlight];
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return state_.load() == kQueued || state_.load() == kQuit; });
-      if (state_.load() == kQuit) return;
+      // The codec prepares frame n only beside the second step of frame
+      // n - 1, never of n - 2.
+      wake_.wait(lock, [&] { return quit_ || (slot.state == from && (second || finished_ + 1 >= n)); });
+      if (quit_) return;
     }
-    vemtra::codec::CompressedVideoStream* stream = stream_.load();
-    const bool ok = stream != nullptr && stream->Write(position_.load(), frame_.data(), flags_.load());
-    ok_.store(ok);
+    vemtra::codec::CompressedVideoStream* stream = slot.stream;
+    if (!second) {
+      slot.staged = stream != nullptr && stream->Stage(slot.frame.data(), slot.flags);
+    } else {
+      // After a frame that failed, the next ones were prepared against a
+      // frame the file does not have.
+      const bool ok = !failed_ && slot.staged && stream->Commit(slot.position);
+      if (!ok) failed_ = true;
+      slot.ok = ok;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      state_.store(kDone);
+      slot.state = to;
+      if (second) ++finished_;
     }
     wake_.notify_all();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <thread>
 
 #include "codec/frame_reader.h"
@@ -96,7 +97,10 @@ class Render {
   bool ReserveTake();
   void ReserveGive();
   void WorkingFilesDelete();
-  bool WrittenTake(int32_t* keyCount);
+  void Submit(const uint8_t* pixels, int32_t soundBytes);
+  bool WrittenTake(size_t keep);
+  void Abandon();
+  int64_t InFlightBytes() const;
   void Finalise();
   void Lookup();
   void Smooth();
@@ -119,11 +123,11 @@ class Render {
   bool reserve_ = false;  // "SairokuReserve.bin" is on the volume
   int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
-  // Frames are compressed and written on the writer's thread; the frame
-  // there keeps its sound (inFlightBytes_ at o_) out of o_ until it is in
-  // the file.
+  // Frames are compressed and written on the writer's threads; the frames
+  // there keep their sound (inFlight_, in order, from o_ on) out of o_
+  // until they are in the file.
   FrameWriter writer_;
-  int32_t inFlightBytes_ = 0;
+  std::deque<int32_t> inFlight_;
 };
 
 bool Render::PairOpen() {
@@ -145,20 +149,19 @@ bool Render::PairOpen() {
   return true;
 }
 
-// The pair's sound gathered in glSairokuWaveP goes to its file. When the
-// volume takes no more, it stays where it is (false).
+// The pair's sound gathered in glSairokuWaveP goes to its file, and the
+// sound of the frames in flight to the buffer's start. When the volume
+// takes no more, it stays where it is (false).
 bool Render::SoundFlush() {
   if (o_ == 0) return true;
-  if (wave_ == nullptr) {
-    o_ = 0;
-    return true;
-  }
   const size_t n = static_cast<size_t>(o_);
   // After a write that failed, the file's end is not where the sound goes on.
-  if ((!soundHeld_ || SoundSeek(wave_, kWaveHeaderBytes + waveBytes_)) && host_.SoundWrite(wave_, glSairokuWaveP, n) == n) {
-    waveBytes_ += o_;
+  if (wave_ == nullptr ||
+      ((!soundHeld_ || SoundSeek(wave_, kWaveHeaderBytes + waveBytes_)) && host_.SoundWrite(wave_, glSairokuWaveP, n) == n)) {
+    if (wave_ != nullptr) waveBytes_ += o_;
     o_ = 0;
     soundHeld_ = false;
+    std::memmove(glSairokuWaveP, glSairokuWaveP + n, static_cast<size_t>(InFlightBytes()));
     return true;
   }
   soundHeld_ = true;
@@ -234,6 +237,7 @@ void Render::ReserveGive() {
 
 // Every working file of the render, however it ends.
 void Render::WorkingFilesDelete() {
+  Abandon();
   if (wave_ != nullptr) std::fclose(wave_);
   wave_ = nullptr;
   stream_.reset();
@@ -247,30 +251,61 @@ void Render::WorkingFilesDelete() {
   FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
 }
 
-// The result of the frame on the writer's thread: written, it counts and
-// its sound is kept. When the volume took no more, the frame and its sound
-// open the next pair; false when the render ends here.
-bool Render::WrittenTake(int32_t* keyCount) {
-  if (!writer_.Pending()) return true;
-  if (!writer_.Result()) {
+// Frame `pixels` to the writer's threads, with the sound it brought at
+// o_ + InFlightBytes(); key frames at the pair's frames 0, 1000, ...
+void Render::Submit(const uint8_t* pixels, int32_t soundBytes) {
+  const int64_t position = glSairokuFileFrames[glSairokuFileNum] + static_cast<int64_t>(writer_.Pending());
+  const uint32_t flags = position % kKeyFrameEvery == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
+  writer_.Submit(stream_.get(), position, pixels, kFrameBytes, flags);
+  inFlight_.push_back(soundBytes);
+}
+
+int64_t Render::InFlightBytes() const {
+  int64_t n = 0;
+  for (const int32_t b : inFlight_) n += b;
+  return n;
+}
+
+// The results of the frames on the writer's threads, oldest first, until
+// at most `keep` are pending: a frame in the file counts and its sound is
+// kept. When the volume took no more, the frame that failed and those after
+// it open the next pair, with their sound; false when the render ends here.
+bool Render::WrittenTake(size_t keep) {
+  while (writer_.Pending() > keep) {
+    if (writer_.Result()) {
+      o_ += inFlight_.front();
+      inFlight_.pop_front();
+      ++glSairokuFileFrames[glSairokuFileNum];
+      continue;
+    }
     if (glSairokuFileFrames[glSairokuFileNum] == 0) {
       // Not even the first frame of a pair fits.
+      Abandon();
       result_.cutShort = true;
       return false;
     }
-    const std::vector<uint8_t> frameSound(glSairokuWaveP + o_, glSairokuWaveP + o_ + inFlightBytes_);
+    std::vector<std::vector<uint8_t>> frames;
+    frames.emplace_back(writer_.Frame(), writer_.Frame() + kFrameBytes);
+    while (writer_.Pending() > 0) {
+      writer_.Result();
+      frames.emplace_back(writer_.Frame(), writer_.Frame() + kFrameBytes);
+    }
+    writer_.Resume();
+    const std::vector<int32_t> sizes(inFlight_.begin(), inFlight_.end());
+    const std::vector<uint8_t> sound(glSairokuWaveP + o_, glSairokuWaveP + o_ + InFlightBytes());
+    inFlight_.clear();
     if (!PairChange()) return false;
-    std::memcpy(glSairokuWaveP, frameSound.data(), frameSound.size());
-    *keyCount = 0;
-    if (!stream_->Write(0, writer_.Frame(), vemtra::avi::kAviIfKeyFrame)) {
-      result_.cutShort = true;
-      return false;
-    }
+    std::memcpy(glSairokuWaveP, sound.data(), sound.size());
+    for (size_t i = 0; i < frames.size(); ++i) Submit(frames[i].data(), sizes[i]);
   }
-  o_ += inFlightBytes_;
-  ++glSairokuFileFrames[glSairokuFileNum];
-  if (++*keyCount == kKeyFrameEvery) *keyCount = 0;
   return true;
+}
+
+// The frames still in flight are not written (the render ends short).
+void Render::Abandon() {
+  while (writer_.Pending() > 0) writer_.Result();
+  writer_.Resume();
+  inFlight_.clear();
 }
 
 void Render::Lookup() {
@@ -370,7 +405,6 @@ SairokuResult Render::Run() {
   int32_t prevKukan = -1, prevEl = -1, prevWaveKukan = -2;
   int32_t prevX = 0, prevY = 0, prevW = -1, prevH = -1;
   int64_t s = 0;  // the element's sound, in output frames
-  int32_t keyCount = 0;
   int32_t b = 0;
 
   for (;;) {
@@ -429,9 +463,9 @@ SairokuResult Render::Run() {
                          lr, ud, 0))
       std::this_thread::yield();
 
-    // The frame before is written by now (or has failed, and this frame
-    // goes to the next pair).
-    if (!WrittenTake(&keyCount)) {
+    // The frame before the last is written by now (or has failed, and it
+    // goes to the next pair with the frame after it).
+    if (!WrittenTake(FrameWriter::kInFlight - 1)) {
       if (pauseAsked) glSairokuTeishiFlag = 0;  // the render ends without this frame
       break;
     }
@@ -443,15 +477,16 @@ SairokuResult Render::Run() {
     if (el >= 0) b = bytesPerFrame_[el];
     const int32_t frameBytes = b > 0 ? b : (w >= 0 ? glWaveElBytesPerFrame[w] : 0);
     if (frameBytes > glSairokuWavePSize) break;
-    if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + frameBytes > glSairokuWavePSize) SoundFlush();
-    // The buffer is full of sound the volume would not take: the pair ends.
-    if (o_ + frameBytes > glSairokuWavePSize) {
-      if (!PairChange()) break;
-      keyCount = 0;
+    if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + InFlightBytes() + frameBytes > glSairokuWavePSize)
+      SoundFlush();
+    // The buffer is full of sound the volume would not take: the pair ends,
+    // once the frames in flight are in it.
+    if (o_ + InFlightBytes() + frameBytes > glSairokuWavePSize) {
+      if (!WrittenTake(0)) break;
+      if (o_ + frameBytes > glSairokuWavePSize && !PairChange()) break;
     }
-    const int64_t frameStart = o_;
     int32_t waveJump = 0;
-    int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_);
+    int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_ + InFlightBytes());
     if (b > 0) ElementSound(out, b, el, s, seg >= 0 ? EDVol[seg] : 50);
     else if (frameBytes > 0) std::memset(out, 0, static_cast<size_t>(frameBytes));
     if (w >= 0 && frameBytes > 0) {
@@ -494,7 +529,7 @@ SairokuResult Render::Run() {
       }
     }
     if (stop) {
-      o_ = frameStart;  // this frame is not written: neither is its sound
+      // This frame is not written: neither is its sound.
       result_.stopped = true;
       break;
     }
@@ -504,11 +539,10 @@ SairokuResult Render::Run() {
     if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
     if (smoothing) Smooth();
 
-    // 13. Write, on the writer's thread while the next frame is composed;
-    // its result is taken before the next frame's sound (WrittenTake).
-    const uint32_t flags = keyCount == 0 ? vemtra::avi::kAviIfKeyFrame : 0;
-    writer_.Submit(stream_.get(), glSairokuFileFrames[glSairokuFileNum], canvas_.data(), kFrameBytes, flags);
-    inFlightBytes_ = frameBytes;
+    // 13. Write, on the writer's threads while the next frames are
+    // composed; its result is taken before the sound of the frame after the
+    // next (WrittenTake).
+    Submit(canvas_.data(), frameBytes);
 
     // 14. Next positions.
     ++s;
@@ -547,7 +581,7 @@ SairokuResult Render::Run() {
     if (glSoroeMode == 2 && glWaveNowIndex >= glWaveTotalFrames) break;
     if (glNowIndex >= glSairokuEnd) break;
   }
-  WrittenTake(&keyCount);
+  WrittenTake(0);
   if (file_) PairClose();
   Finalise();
   return result_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "codec/zmbv_decoder.h"
 #include "codec/zmbv_encoder.h"
@@ -120,6 +121,58 @@ TEST(Zmbv, RenderUseDeflatesLargeChangesFasterWithTheSamePictures) {
     ASSERT_EQ(b, src) << n;
   }
   EXPECT_GT(differing, 0);
+}
+
+// A render prepares frame n + 1 (the search) on one thread while frame n
+// is deflated on another: the chunks are byte for byte those of Compress,
+// key frames asked for, made at the interval and repeated included.
+TEST(Zmbv, TwoStepsOnTwoThreadsGiveTheChunksOfOne) {
+  struct Case {
+    Scene scene;
+    int width, height, frames;
+    ZmbvOptions options;
+  } cases[] = {
+      {Scene::kMovingWindow, 161, 97, 40, {6, 0, 8, 0, 0, true}},
+      {Scene::kScrollingText, 200, 120, 30, {6, 9, 2, 0}},
+      {Scene::kNoise, 33, 17, 12, {6, 5, 6, 0, 3, true}},  // stored and Huffman-only frames
+      {Scene::kStaticDesktop, 64, 48, 30, {1, 10, 1, 0}},   // unchanged key frames
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::SceneName(c.scene));
+    SceneRenderer scene(c.scene, c.width, c.height);
+    ZmbvEncoder one(c.options), two(c.options);
+    ASSERT_TRUE(two.TwoStep());
+    ASSERT_TRUE(one.Begin({c.width, c.height}) && two.Begin({c.width, c.height}));
+    std::vector<std::vector<uint8_t>> frames;
+    for (int n = 0; n < c.frames; ++n) frames.push_back(scene.Frame(n));
+    auto asked = [](int n) { return n == 7 || n == 8; };
+    std::vector<std::vector<uint8_t>> want(c.frames), got(c.frames);
+    std::vector<char> want_key(c.frames), got_key(c.frames);
+    for (int n = 0; n < c.frames; ++n) {
+      bool k = false;
+      ASSERT_TRUE(one.Compress(frames[n].data(), asked(n), &want[n], &k));
+      want_key[n] = k;
+    }
+    bool k0 = false;
+    ASSERT_TRUE(two.Prepare(frames[0].data(), asked(0), &k0));
+    got_key[0] = k0;
+    for (int n = 0; n < c.frames; ++n) {
+      bool prepared = true, k = false;
+      std::thread next;
+      if (n + 1 < c.frames)
+        next = std::thread([&, n] { prepared = two.Prepare(frames[n + 1].data(), asked(n + 1), &k); });
+      const bool finished = two.Finish(&got[n]);
+      if (next.joinable()) next.join();
+      ASSERT_TRUE(finished && prepared) << n;
+      if (n + 1 < c.frames) got_key[n + 1] = k;
+    }
+    for (int n = 0; n < c.frames; ++n) {
+      EXPECT_EQ(got_key[n], want_key[n]) << n;
+      ASSERT_EQ(got[n], want[n]) << n;
+    }
+  }
+  // The search near the best vector asks how the frame before compressed.
+  EXPECT_FALSE(ZmbvEncoder(ZmbvOptions::Small(10)).TwoStep());
 }
 
 TEST(Zmbv, FindsScrollsAndMovedWindowsInsteadOfResendingThem) {

@@ -101,11 +101,13 @@ int32_t Load(Clip& c) {
 }
 
 // The built-in codec failing the frames a test names (counted over the
-// whole render), as a file that cannot take them would.
+// whole render), as a file that cannot take them would; in one step, or in
+// two as the render's threads use it, failing in the second.
 class FailingCompressor : public codec::VideoCompressor {
  public:
-  FailingCompressor(const std::set<int>* failAt, int* calls)
-      : inner_(codec::CreateBuiltinCompressor(codec::zmbv::kFourCC)), failAt_(failAt), calls_(calls) {}
+  FailingCompressor(const std::set<int>* failAt, int* calls, bool twoStep)
+      : inner_(codec::CreateBuiltinCompressor(codec::zmbv::kFourCC)), failAt_(failAt), calls_(calls),
+        twoStep_(twoStep) {}
   codec::FourCC Handler() const override { return inner_->Handler(); }
   bool Begin(codec::FrameSize size) override { return inner_->Begin(size); }
   std::vector<uint8_t> OutputFormat() const override { return inner_->OutputFormat(); }
@@ -114,11 +116,18 @@ class FailingCompressor : public codec::VideoCompressor {
     if (failAt_->count((*calls_)++) != 0) return false;
     return inner_->Compress(dib, key, out, madeKey);
   }
+  bool TwoStep() const override { return twoStep_ && inner_->TwoStep(); }
+  bool Prepare(const uint8_t* dib, bool key, bool* madeKey) override { return inner_->Prepare(dib, key, madeKey); }
+  bool Finish(std::vector<uint8_t>* out) override {
+    const bool ok = inner_->Finish(out);
+    return failAt_->count((*calls_)++) == 0 && ok;
+  }
 
  private:
   std::unique_ptr<codec::VideoCompressor> inner_;
   const std::set<int>* failAt_;
   int* calls_;
+  bool twoStep_;
 };
 
 // The Win32 side's part, natively: the built-in codec, frames from the
@@ -128,6 +137,7 @@ class TestHost : public SairokuHost {
   avi::WriterOptions options;
   std::set<int> failWrites;  // frames (in the order written) whose write fails
   int writes = 0;
+  bool twoStep = true;  // the codec compresses in two steps
   std::map<int32_t, std::unique_ptr<codec::FrameReader>> readers;
   std::function<void()> onPause;
   int pauses = 0, beeps = 0;
@@ -139,7 +149,7 @@ class TestHost : public SairokuHost {
     if (!w) return false;
     const int s = w->CreateStream(avi::CompressedStreamInfo(codec::zmbv::kFourCC, 854, 480,
                                                             avi::EditorStreamRate(float(int(fps)))));
-    auto v = std::make_unique<codec::CompressedVideoStream>(*w, s, std::make_unique<FailingCompressor>(&failWrites, &writes), 0);
+    auto v = std::make_unique<codec::CompressedVideoStream>(*w, s, std::make_unique<FailingCompressor>(&failWrites, &writes, twoStep), 0);
     const auto vf = vemtra::testing::RawVideoFormat(854, 480);
     if (!v->SetFormat(vf.data(), vf.size())) return false;
     *file = std::move(w);
@@ -478,12 +488,13 @@ TEST_F(RenderTest, AFullVolumeDeliversWhatWasRenderedInStep) {
   glSairokuWavePSize = kSairokuWavePBytes;
 }
 
-// Frames are written on a thread of their own while the next is composed,
-// so the render learns of a failed write one frame late: the frame that
-// failed still opens the next pair with its own sound, and the frames after
-// it follow in order. When it fails there too, or is the first frame of the
-// render, the volume is taken as full and the render delivers what it made.
-TEST_F(RenderTest, AFailedWriteLearnedAFrameLateOpensTheNextPairWithThatFrame) {
+// Frames are prepared and written on threads of their own while the next
+// ones are composed, so the render learns of a failed write frames late:
+// the frame that failed still opens the next pair with its own sound, and
+// the frames after it follow in order. When it fails there too, or is the
+// first frame of the render, the volume is taken as full and the render
+// delivers what it made. Codecs that compress in one step and in two.
+TEST_F(RenderTest, AFailedWriteLearnedLateOpensTheNextPairWithThatFrame) {
   Clip c = WriteClip(File("w.avi"), 30, 1, 30, 3);
   Load(c);
   const struct {
@@ -493,32 +504,37 @@ TEST_F(RenderTest, AFailedWriteLearnedAFrameLateOpensTheNextPairWithThatFrame) {
   } cases[] = {{{5}, 2, 30, false},
                {{10, 20}, 3, 30, false},
                {{29}, 2, 30, false},
+               {{28}, 2, 30, false},
                {{10, 11}, 1, 10, true},
                {{0}, 0, 0, true}};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(::testing::PrintToString(k.fail));
-    host.failWrites = k.fail;
-    host.writes = 0;
-    const SairokuResult s = Save();
-    EXPECT_EQ(s.pairs, k.pairs);
-    EXPECT_EQ(s.frames, k.frames);
-    EXPECT_EQ(s.cutShort, k.cutShort);
-    EXPECT_EQ(host.writes, k.frames + static_cast<int>(k.fail.size()));
-    if (k.frames == 0) {
-      EXPECT_TRUE(s.path.empty());
-    } else {
-      const Result r = ReadResult(s.path);
-      ASSERT_EQ(r.frames.size(), static_cast<size_t>(k.frames));
-      ASSERT_EQ(r.sound.size(), r.frames.size() * 1470);
-      for (int32_t f = 0; f < k.frames; ++f) {
-        EXPECT_TRUE(r.frames[f] == SourceFrame(854, 480, f, 3).px) << "frame " << f;
-        const auto want = ElementFrameSound(c, f, 2940);
-        EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + f * 1470)) << "sound of frame " << f;
+  for (const bool twoStep : {true, false}) {
+    host.twoStep = twoStep;
+    for (const auto& k : cases) {
+      SCOPED_TRACE(::testing::PrintToString(k.fail) + (twoStep ? " in two steps" : " in one"));
+      host.failWrites = k.fail;
+      host.writes = 0;
+      const SairokuResult s = Save();
+      EXPECT_EQ(s.pairs, k.pairs);
+      EXPECT_EQ(s.frames, k.frames);
+      EXPECT_EQ(s.cutShort, k.cutShort);
+      EXPECT_EQ(host.writes, k.frames + static_cast<int>(k.fail.size()));
+      if (k.frames == 0) {
+        EXPECT_TRUE(s.path.empty());
+      } else {
+        const Result r = ReadResult(s.path);
+        ASSERT_EQ(r.frames.size(), static_cast<size_t>(k.frames));
+        ASSERT_EQ(r.sound.size(), r.frames.size() * 1470);
+        for (int32_t f = 0; f < k.frames; ++f) {
+          EXPECT_TRUE(r.frames[f] == SourceFrame(854, 480, f, 3).px) << "frame " << f;
+          const auto want = ElementFrameSound(c, f, 2940);
+          EXPECT_TRUE(std::equal(want.begin(), want.end(), r.sound.begin() + f * 1470)) << "sound of frame " << f;
+        }
+        fs::remove(s.path);
       }
-      fs::remove(s.path);
+      NoWorkingFiles();
     }
-    NoWorkingFiles();
   }
+  host.twoStep = true;
 }
 
 TEST(RenderNames, OutputNamesNeverOverwrite) {
