@@ -3,6 +3,7 @@
 // bar from screenshots, read the position controls, make small recordings.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,22 @@ class EditorE2eTest : public E2eTest {
     CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
     if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
   }
-  // A recording of one colour, ZMBV 32 bits, 30 fps, with a tone at half scale.
+  // A recording of one colour (exactly), ZMBV 32 bits, 30 fps, with a tone
+  // at half scale.
   static void RecordingMake(const std::string& path, const std::string& colour, int frames, int tone_hz) {
-    Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i 'aevalsrc=0.5*sin(2*PI*" +
+    Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30,format=bgr0 -f lavfi -i 'aevalsrc=0.5*sin(2*PI*" +
            std::to_string(tone_hz) + "*t):s=44100' -frames:v " + std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
            " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
+  }
+
+  // The desktop of the Wine prefix's user, where the editor writes its
+  // results and pictures.
+  static std::string DesktopFolder() {
+    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
+    for (const auto& entry : std::filesystem::directory_iterator(users))
+      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop"))
+        return (entry.path() / "Desktop").string();
+    throw E2eError("no desktop folder below " + users);
   }
 
   // Screen point of back-buffer point (x, y): the buffer is copied one

@@ -2,45 +2,25 @@
 // keyboard as a user does: their boxes with nothing loaded and on the audio
 // track, their dialogs' captions and rows, the live preview read from the
 // screen, cancel, the scopes, and the position dialog's thumbnail.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "e2e_test.h"
-#include "x_drop.h"
+#include "editor_e2e.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 60000;
-constexpr unsigned kUdmGetRange = 0x0400 + 102;
-constexpr int kBarLeft = 32;
-constexpr int kBarTop = 300;
-constexpr int kWaveOffset = 84;
-constexpr int kIdUpDown = 1002, kIdKoma = 1007, kIdNowWaveFile = 1041;
+constexpr int kIdNowWaveFile = 1041;
 // Parameter dialog: row r's caption 100 + r, number field 200 + r, check
 // box 400 + r, radio button 500 + r; OK 1, "キャンセル" 700, picture note 114.
 constexpr int kCaption = 100, kNumber = 200, kCheck = 400, kRadio = 500, kOk = 1, kCancel = 700, kNote = 114;
 
 constexpr unsigned kGrey = 0x646464;  // the first recording's colour
 constexpr unsigned kBlue = 0x3264C8;  // the second's
-
-void Ffmpeg(const std::string& args) {
-  CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
-  if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
-}
-
-// A one-colour recording, 160 x 120 ZMBV at 30 fps with a tone: 640 x 480
-// on the canvas at (107, 0), 400 x 300 at (66, 0) in the preview.
-void RecordingMake(const std::string& path, unsigned colour, int frames) {
-  char c[16];
-  std::snprintf(c, sizeof c, "0x%06X", colour);
-  Ffmpeg(std::string("-f lavfi -i color=c=") + c + ":s=160x120:r=30,format=bgr0 -f lavfi -i sine=f=440:r=44100 -frames:v " +
-         std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
-         " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
-}
 
 // A command of the menu bar: Alt with the bar's letter, then the item's
 // letter when the entry is a popup.
@@ -54,7 +34,7 @@ const Menu kAkarusa{"A", "L"}, kContrast{"A", "C"}, kSaido{"I", "S"}, kIroai{"I"
 
 const char* const kNoLoad = "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません";
 
-class EditorEffectsTest : public E2eTest {
+class EditorEffectsTest : public EditorE2eTest {
  protected:
   void Start() {
     folder_ = std::make_unique<ProductFolder>("Vemtra");
@@ -62,25 +42,15 @@ class EditorEffectsTest : public E2eTest {
     // preview, whose pixels the tests read.
     std::filesystem::create_directories(folder_->file("個人設定"));
     WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
-    pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
-    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
-    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
-              kStartTimeoutMs, "the start-up message");
-    client_ = driver().clientRect(main_);
-    barWidth_ = driver().screenSize().first - 270;
-    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
+    StartFrom(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
   }
-  int X(int x) const { return client_.left + x; }
-  int Y(int y) const { return client_.top + 1 + y; }
-  int PosX(int pos, int total) const { return kBarLeft + static_cast<int>(pos / (static_cast<float>(total) / barWidth_)); }
-  Hwnd Child(int id) {
-    for (const ControlFacts& c : driver().children(main_)) {
-      if (c.id == id) return c.hwnd;
-    }
-    ADD_FAILURE() << "no control " << id;
-    return 0;
+  // A one-colour recording, 160 x 120 at 30 fps with a tone: 640 x 480 on
+  // the canvas at (107, 0), 400 x 300 at (66, 0) in the preview.
+  static void ColourRecordingMake(const std::string& path, unsigned colour, int frames) {
+    char c[16];
+    std::snprintf(c, sizeof c, "0x%06X", colour);
+    RecordingMake(path, c, frames, 440);
   }
-  int Upper(int id) { return static_cast<int>(driver().send(Child(id), kUdmGetRange, 0, 0) & 0xFFFF); }
 
   void Choose(const Menu& m) {
     // A popup that does not open at once (the menu bar may still be in its
@@ -115,7 +85,7 @@ class EditorEffectsTest : public E2eTest {
     Choose(m);
     return driver().waitWindow("NORMALDLG", title, pid_, 30000);
   }
-  void Close(Hwnd dlg, int button) {
+  void Dismiss(Hwnd dlg, int button) {
     driver().click(dlg, button);
     driver().waitGone(dlg);
   }
@@ -134,13 +104,6 @@ class EditorEffectsTest : public E2eTest {
     WaitUntil([&] { return driver().text(main_, kIdKoma) == std::to_string(pos); }, 15000,
               "the selection at " + std::to_string(pos));
   }
-
-  std::unique_ptr<ProductFolder> folder_;
-  std::unique_ptr<XdndSource> source_;
-  int pid_ = 0;
-  Hwnd main_ = 0;
-  Rect client_;
-  int barWidth_ = 0;
 };
 
 TEST_F(EditorEffectsTest, GuardBoxesWithNothingLoadedAndOnTheAudioTrack) {
@@ -164,12 +127,12 @@ TEST_F(EditorEffectsTest, GuardBoxesWithNothingLoadedAndOnTheAudioTrack) {
       {kNameraka, "（；‘ v‘）/　画像がドロップされていないので調節するモノがありません", "明るさ"},
   };
   for (const Guard& g : empty) ExpectBox(g.menu, g.text, g.title);
-  Close(Dialog(kHanten, "■ 反転 ■"), kCancel);
+  Dismiss(Dialog(kHanten, "■ 反転 ■"), kCancel);
 
   // A recording, then a sound: the audio track is the active one.
   TempFolder media;
   const std::string a = media.path() + "/a.avi", tone = media.path() + "/tone.wav";
-  RecordingMake(a, kGrey, 30);
+  ColourRecordingMake(a, kGrey, 30);
   Ffmpeg("-f lavfi -i 'aevalsrc=0.5*sin(2*PI*300*t):s=44100' -t 2 -c:a pcm_s16le '" + tone + "'");
   source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {a});
   WaitUntil([&] { return Upper(kIdUpDown) == 29; }, 30000, "the recording loaded");
@@ -186,7 +149,7 @@ TEST_F(EditorEffectsTest, GuardBoxesWithNothingLoadedAndOnTheAudioTrack) {
   const char* const words[] = {"明るさ", "コントラスト", "彩度", "色合い", "ぼかし", "表示範囲限定", "表示位置大きさ", "反転", "明るさ"};
   for (size_t i = 0; i < std::size(audio); ++i) ExpectBox(audio[i].menu, onAudio(words[i]), audio[i].title);
   // The mosaic size does not look at the track.
-  Close(Dialog(kMozaic, "■□■ モザイクの大きさ"), kCancel);
+  Dismiss(Dialog(kMozaic, "■□■ モザイクの大きさ"), kCancel);
   // "なめらか" toggles and says so in the title.
   Choose(kNameraka);
   WaitUntil([&] { return driver().text(main_) == "★●★●★　なめらかな動画にします　★●★●★"; }, 15000, "smooth on");
@@ -218,8 +181,8 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   Start();
   TempFolder media;
   const std::string a = media.path() + "/a.avi", b = media.path() + "/b.avi";
-  RecordingMake(a, kGrey, 30);
-  RecordingMake(b, kBlue, 30);
+  ColourRecordingMake(a, kGrey, 30);
+  ColourRecordingMake(b, kBlue, 30);
   // a, b, then a again: segments 0 and 2 show element 0, segment 1 element 1.
   source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {a, b});
   WaitUntil([&] { return Upper(kIdUpDown) == 59; }, 30000, "two recordings loaded");
@@ -244,14 +207,14 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   ExpectRows(driver(), dlg, withScope({{kNumber, "±127", "0"}}));
   driver().setText(dlg, kNumber + 1, "40");
   WaitPreview(px, py, 0x8C8C8C, "the preview brightened by 40 while the dialog is open");
-  Close(dlg, kCancel);
+  Dismiss(dlg, kCancel);
   WaitPreview(px, py, kGrey, "the preview as stored after cancel");
 
   // The third scope: only the segments of element 0 get it.
   dlg = Dialog(kAkarusa, "明るさ");
   driver().setText(dlg, kNumber + 1, "40");
   driver().click(dlg, kRadio + 4);
-  Close(dlg, kOk);
+  Dismiss(dlg, kOk);
   WaitPreview(px, py, 0x8C8C8C, "segment 2 brightened");
   Select(30, total);
   WaitPreview(px, py, kBlue, "segment 1 (the other element) unchanged");
@@ -260,7 +223,7 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   // The dialog starts from the stored value.
   dlg = Dialog(kAkarusa, "明るさ");
   EXPECT_TEXT_EQ(driver().text(dlg, kNumber + 1), "40");
-  Close(dlg, kCancel);
+  Dismiss(dlg, kCancel);
 
   // The other dialogs: caption and rows; cancel changes nothing.
   struct Dlg {
@@ -285,7 +248,7 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   for (const Dlg& d : dialogs) {
     dlg = Dialog(d.menu, d.title);
     ExpectRows(driver(), dlg, d.rows);
-    Close(dlg, kCancel);
+    Dismiss(dlg, kCancel);
   }
   // A live contrast of 64 runs before the stored brightness 40: the grey
   // 100 gives d = trunc((127 - 100) x 0.5) = 13, so 87, then 127;
@@ -293,7 +256,7 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   dlg = Dialog(kContrast, "（‘ v‘）/0コントラスト（明暗）");
   driver().setText(dlg, kNumber + 1, "64");
   WaitPreview(px, py, 0x7F7F7F, "contrast 64 before brightness 40 in the preview");
-  Close(dlg, kCancel);
+  Dismiss(dlg, kCancel);
   WaitPreview(px, py, 0x8C8C8C, "contrast cancelled");
 
   // Position and size: 13 rows and the thumbnail (100 x 75 for 160 x 120,
@@ -324,7 +287,7 @@ TEST_F(EditorEffectsTest, DialogsLivePreviewCancelScopesAndThePositionThumbnail)
   // The preview shows the picture there: its left edge at 267 x 0.625.
   WaitPreview(int(267 * 0.625f) + 2, py, 0x8C8C8C, "the moved picture in the preview");
   EXPECT_EQ(Preview(int(267 * 0.625f) - 3, py), 0u) << "black left of the moved picture";
-  Close(dlg, kCancel);
+  Dismiss(dlg, kCancel);
   WaitPreview(66 + 2, py, 0x8C8C8C, "the picture back in its place after cancel");
 }
 

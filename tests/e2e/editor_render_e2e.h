@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor_e2e.h"
+#include "media_probe.h"
 
 namespace vemtra_e2e {
 
@@ -128,12 +129,23 @@ class EditorRenderE2eTest : public EditorE2eTest {
     driver().send(bar, kTbmSetPos, 1, position);
     driver().send(main_, kWmHScroll, 0, static_cast<long long>(bar));
   }
-  static std::string DesktopFolder() {
-    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
-    for (const auto& entry : std::filesystem::directory_iterator(users))
-      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop"))
-        return (entry.path() / "Desktop").string();
-    throw E2eError("no desktop folder below " + users);
+  // A rendered result: 854 x 480 in the render codec, mono 44.1 kHz PCM
+  // as long as the video within one frame, `minFrames` to `maxFrames`
+  // frames that decode. Its facts, for more checks.
+  MediaFacts ExpectRendered(const std::string& path, long long minFrames, long long maxFrames) {
+    const MediaFacts m = ProbeMedia(path, true);
+    const StreamFacts& v = m.first("video");
+    const StreamFacts& a = m.first("audio");
+    EXPECT_EQ(v.codec, "zmbv");
+    EXPECT_EQ(v.width, 854);
+    EXPECT_EQ(v.height, 480);
+    EXPECT_GE(v.read_frames, minFrames) << path;
+    EXPECT_LE(v.read_frames, maxFrames) << path;
+    EXPECT_EQ(a.codec, "pcm_s16le");
+    EXPECT_EQ(a.channels, 1);
+    EXPECT_EQ(a.sample_rate, 44100);
+    EXPECT_NEAR(v.duration, a.duration, 1.0 / 30) << path;
+    return m;
   }
   // The render's working files are gone from the program folder.
   void NoWorkingFiles() {

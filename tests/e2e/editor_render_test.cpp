@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "editor_render_e2e.h"
-#include "media_probe.h"
 #include "screenshot.h"
 
 using namespace vemtra_e2e;
@@ -64,22 +63,6 @@ class EditorRenderTest : public EditorRenderE2eTest {
     driver().answer(box.hwnd, kIdOk);
     driver().waitGone(box.hwnd);
     return title;
-  }
-  // The rendered result: 854 x 480 in the render codec, mono 44.1 kHz PCM
-  // as long as the video within one frame.
-  void ExpectRendered(const std::string& path, long long minFrames, long long maxFrames) {
-    const MediaFacts m = ProbeMedia(path, true);
-    const StreamFacts& v = m.first("video");
-    const StreamFacts& a = m.first("audio");
-    EXPECT_EQ(v.codec, "zmbv");
-    EXPECT_EQ(v.width, 854);
-    EXPECT_EQ(v.height, 480);
-    EXPECT_GE(v.read_frames, minFrames);
-    EXPECT_LE(v.read_frames, maxFrames);
-    EXPECT_EQ(a.codec, "pcm_s16le");
-    EXPECT_EQ(a.channels, 1);
-    EXPECT_EQ(a.sample_rate, 44100);
-    EXPECT_NEAR(v.duration, a.duration, 1.0 / 30) << path;
   }
 };
 

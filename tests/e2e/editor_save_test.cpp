@@ -178,9 +178,7 @@ TEST_F(EditorSaveTest, TheSpeedSliderAndAPausePointSteerTheRender) {
   driver().click(main_, kIdSaikai);
   EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
   ASSERT_TRUE(PathExists(result));
-  const MediaFacts m = ProbeMedia(result, true);
-  EXPECT_EQ(m.first("video").read_frames, 60);
-  EXPECT_NEAR(m.first("audio").duration, m.first("video").duration, 1.0 / 30);
+  ExpectRendered(result, 60, 60);
   const std::vector<std::string> frames = FrameMd5s(result);
   ASSERT_EQ(frames.size(), 60u);
   EXPECT_EQ(std::count(frames.begin(), frames.end(), frames[0]), 60);
@@ -237,27 +235,18 @@ TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
     EXPECT_NE(f, "vvss.avi");
   }
   ASSERT_TRUE(PathExists(cut));
-  const MediaFacts m = ProbeMedia(cut, true);
+  // Frames were rendered before the volume was full, and the render ended
+  // before the edit's end.
+  const MediaFacts m = ExpectRendered(cut, 11, 329);
   const StreamFacts& v = m.first("video");
-  const StreamFacts& a = m.first("audio");
-  EXPECT_EQ(v.codec, "zmbv");
-  EXPECT_EQ(v.width, 854);
-  EXPECT_EQ(v.height, 480);
-  EXPECT_GT(v.read_frames, 10) << "frames were rendered before the volume was full";
-  EXPECT_LT(v.read_frames, 330) << "the render ended before the edit's end";
   EXPECT_EQ(v.read_frames, v.frames) << "every frame of the index decodes";
-  EXPECT_EQ(a.codec, "pcm_s16le");
-  EXPECT_EQ(a.sample_rate, 44100);
-  EXPECT_NEAR(a.duration, v.duration, 1.0 / 30);
 
   // With room again, the same timeline renders whole under the next name.
   ASSERT_TRUE(volume.Grow(small + 64 * kMiB));
   Save();
   EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
   ASSERT_TRUE(PathExists(whole));
-  const MediaFacts w = ProbeMedia(whole, true);
-  EXPECT_EQ(w.first("video").read_frames, 330);
-  EXPECT_NEAR(w.first("audio").duration, w.first("video").duration, 1.0 / 30);
+  ExpectRendered(whole, 330, 330);
   const std::vector<std::string> cutFrames = FrameMd5s(cut), wholeFrames = FrameMd5s(whole);
   ASSERT_EQ(cutFrames.size(), static_cast<size_t>(v.read_frames));
   ASSERT_GE(wholeFrames.size(), cutFrames.size());

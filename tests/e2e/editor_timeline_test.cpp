@@ -5,48 +5,17 @@
 // the position texts and the total time. Everything is read where the user
 // sees it: screenshots, the edits beside the bar, the up-down controls.
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "e2e_test.h"
-#include "x_drop.h"
+#include "editor_e2e.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 60000;
-constexpr unsigned kWmClose = 0x0010;
-constexpr unsigned kUdmGetRange = 0x0400 + 102;
-constexpr unsigned kUdmGetPos32 = 0x0400 + 114;
-
-constexpr int kBarLeft = 32;
-constexpr int kBarTop = 300;
-constexpr int kWaveOffset = 84;
-constexpr int kKnobTop = 354;
-constexpr int kIdUpDown = 1002, kIdGoukei = 1004, kIdKoma = 1007, kIdJikan = 1021, kIdMotoJikan = 1029;
-constexpr int kIdWaveUpDown = 1030, kIdWaveKoma = 1036, kIdDropLayout = 1037, kIdNowFile = 1039, kIdNowWaveFile = 1041;
+constexpr int kIdJikan = 1021, kIdMotoJikan = 1029, kIdDropLayout = 1037, kIdNowWaveFile = 1041;
 constexpr int kIdGazou = 1052;
-constexpr int kHanyouNumber = 200, kHanyouOk = 1;  // row r's number field, OK (IDOK)
-
-constexpr unsigned kWhite = 0xFFFFFF;
-constexpr unsigned kBlack = 0x000000;
-constexpr unsigned kEven = 0x0064FF;
-constexpr unsigned kOdd = 0x00C8FF;
-constexpr unsigned kPink = 0xFA32FA;
-
-void Ffmpeg(const std::string& args) {
-  CommandResult r = RunCommand({"bash", "-c", "ffmpeg -nostdin -v error -y " + args}, 120000, false, true);
-  if (r.exit_code != 0) throw E2eError("ffmpeg " + args + ": " + r.output);
-}
-
-// A recording of one colour, ZMBV 32 bits, 30 fps, with a tone.
-void RecordingMake(const std::string& path, const std::string& colour, int frames) {
-  Ffmpeg("-f lavfi -i color=c=" + colour + ":s=160x120:r=30 -f lavfi -i sine=f=440:r=44100 -frames:v " +
-         std::to_string(frames) + " -t " + std::to_string(frames / 30.0) +
-         " -c:v zmbv -pix_fmt bgr0 -c:a pcm_s16le -ac 1 '" + path + "'");
-}
 
 // First x (relative to the row's start) holding `colour`, -1 when none.
 int FirstOf(const std::vector<unsigned>& row, unsigned colour) {
@@ -56,72 +25,7 @@ int FirstOf(const std::vector<unsigned>& row, unsigned colour) {
   return -1;
 }
 
-// Colours alike within the rounding of a halftone stretch.
-bool Near(unsigned a, unsigned b) {
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d > 4 || d < -4) return false;
-  }
-  return true;
-}
-
-int CountOf(const std::vector<unsigned>& row, unsigned colour) {
-  int n = 0;
-  for (unsigned c : row) n += c == colour;
-  return n;
-}
-
-class EditorTimelineTest : public E2eTest {
- protected:
-  void Start() {
-    folder_ = std::make_unique<ProductFolder>("Vemtra");
-    pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
-    main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
-    WaitUntil([&] { return driver().text(main_).rfind("■", 0) == 0 && driver().text(main_).size() > 100; },
-              kStartTimeoutMs, "the start-up message");
-    client_ = driver().clientRect(main_);
-    barWidth_ = driver().screenSize().first - 270;
-    source_ = std::make_unique<XdndSource>(E2eEnv::Get().display());
-  }
-  // Screen point of back-buffer point (x, y): the buffer is copied one
-  // pixel lower into the window.
-  int X(int x) const { return client_.left + x; }
-  int Y(int y) const { return client_.top + 1 + y; }
-  std::vector<unsigned> BarRow(int y) { return ScreenRow(Y(y), X(kBarLeft), X(kBarLeft + barWidth_)); }
-  Hwnd Child(int id) {
-    for (const ControlFacts& c : driver().children(main_)) {
-      if (c.id == id) return c.hwnd;
-    }
-    ADD_FAILURE() << "no control " << id;
-    return 0;
-  }
-  int Upper(int id) { return static_cast<int>(driver().send(Child(id), kUdmGetRange, 0, 0) & 0xFFFF); }
-  void WaitText(int id, const std::string& text) {
-    std::string seen;
-    WaitUntil([&] { return (seen = driver().text(main_, id)) == text; }, 30000,
-              "edit " + std::to_string(id) + " showing " + text + ", seen " + seen);
-  }
-  // x of a position on the bar at `total` positions.
-  int PosX(int pos, int total) const { return kBarLeft + static_cast<int>(pos / (static_cast<float>(total) / barWidth_)); }
-
-  // The desktop of the Wine prefix's user, where the editor writes pictures.
-  static std::string DesktopFolder() {
-    const std::string users = E2eEnv::Get().var("WINEPREFIX") + "/drive_c/users";
-    for (const auto& entry : std::filesystem::directory_iterator(users)) {
-      if (entry.path().filename() != "Public" && std::filesystem::exists(entry.path() / "Desktop")) {
-        return (entry.path() / "Desktop").string();
-      }
-    }
-    throw E2eError("no desktop folder below " + users);
-  }
-
-  std::unique_ptr<ProductFolder> folder_;
-  std::unique_ptr<XdndSource> source_;
-  int pid_ = 0;
-  Hwnd main_ = 0;
-  Rect client_;
-  int barWidth_ = 0;
-};
+using EditorTimelineTest = EditorE2eTest;
 
 TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   Start();
@@ -130,8 +34,8 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   const std::string b = media.path() + "/b.avi";
   const std::string pic = media.path() + "/c.bmp";
   const std::string tone = media.path() + "/tone.wav";
-  RecordingMake(a, "red", 75);
-  RecordingMake(b, "green", 100);
+  RecordingMake(a, "red", 75, 440);
+  RecordingMake(b, "green", 100, 440);
   Ffmpeg("-f lavfi -i color=c=yellow:s=64x48 -frames:v 1 '" + pic + "'");
   Ffmpeg("-f lavfi -i 'aevalsrc=0.9*sin(2*PI*300*t):s=44100' -t 4 -c:a pcm_s16le '" + tone + "'");
 
@@ -175,13 +79,13 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   EXPECT_GT(CountOf(wave, kWhite), 100) << "the strip's white ground";
   // Thumbnails: the recordings' own colours inside their regions.
   const std::vector<unsigned> thumbs = BarRow(kBarTop + 5 + 3 + 19);
-  EXPECT_TRUE(Near(thumbs[6 + 19], 0xFF0000u)) << std::hex << thumbs[6 + 19] << " a's thumbnail";
-  EXPECT_TRUE(Near(thumbs[x1 + 6 + 19], 0x008000u)) << std::hex << thumbs[x1 + 6 + 19] << " b's thumbnail";
-  EXPECT_TRUE(Near(thumbs[x2 + 6 + 19], 0xFFFF00u)) << std::hex << thumbs[x2 + 6 + 19] << " the picture's thumbnail";
+  EXPECT_TRUE(NearColour(thumbs[6 + 19], 0xFF0000u)) << std::hex << thumbs[6 + 19] << " a's thumbnail";
+  EXPECT_TRUE(NearColour(thumbs[x1 + 6 + 19], 0x008000u)) << std::hex << thumbs[x1 + 6 + 19] << " b's thumbnail";
+  EXPECT_TRUE(NearColour(thumbs[x2 + 6 + 19], 0xFFFF00u)) << std::hex << thumbs[x2 + 6 + 19] << " the picture's thumbnail";
   const int w1 = PosX(120, total) - kBarLeft;
   const std::vector<unsigned> strips = BarRow(kBarTop + kWaveOffset + 5 + 5 + 10);
-  EXPECT_TRUE(Near(strips[w1 + 6 + 10], 0xFF0000u)) << std::hex << strips[w1 + 6 + 10] << " a's frame in its strip";
-  EXPECT_FALSE(Near(strips[6 + 10], 0xFF0000u)) << "no picture in the tone's strip";
+  EXPECT_TRUE(NearColour(strips[w1 + 6 + 10], 0xFF0000u)) << std::hex << strips[w1 + 6 + 10] << " a's frame in its strip";
+  EXPECT_FALSE(NearColour(strips[6 + 10], 0xFF0000u)) << "no picture in the tone's strip";
   // The picture is cross-faded with b: its region's lower-left corner
   // slants five pixels to the left over b's end.
   const std::vector<unsigned> upper = BarRow(kBarTop + 6);
@@ -218,7 +122,7 @@ TEST_F(EditorTimelineTest, SegmentsKnobsSelectionAndTextsOnTheTimeBar) {
   WaitUntil([&] { return std::filesystem::file_size(picture) >= 400u * 300u * 3u; }, 30000, "the whole picture");
   const CommandResult size = RunCommand({"identify", "-format", "%w %h", picture}, 60000, false);
   EXPECT_EQ(size.output, "400 300");
-  EXPECT_TRUE(Near(PixelAt(picture, 200, 150), 0x008000u)) << std::hex << PixelAt(picture, 200, 150);
+  EXPECT_TRUE(NearColour(PixelAt(picture, 200, 150), 0x008000u)) << std::hex << PixelAt(picture, 200, 150);
   std::filesystem::remove(picture);
 
   // The video knob dragged far left lands on position 0, far right on the
