@@ -83,6 +83,7 @@ bool ZmbvEncoder::Begin(FrameSize s) {
   have_prev_ = false;
   since_key_ = 0;
   prepare_slot_ = finish_slot_ = 0;
+  prepared_[0].ready = prepared_[1].ready = false;
   restart_ = false;
   key_stream_.clear();
   return true;
@@ -161,7 +162,7 @@ bool ZmbvEncoder::SetLevel(int level, int strategy, std::vector<uint8_t>* out) {
 
 bool ZmbvEncoder::Compress(const uint8_t* dib, bool key, std::vector<uint8_t>* out, bool* made_key) {
   bool made = false;
-  if (!Prepare(dib, key, &made) || !Finish(out)) return false;
+  if (!out || !Prepare(dib, key, &made) || !Finish(out)) return false;
   if (made_key) *made_key = made;
   return true;
 }
@@ -173,6 +174,7 @@ bool ZmbvEncoder::Prepare(const uint8_t* dib, bool key, bool* made_key) {
   key = key || !have_prev_ || (options_.key_interval > 0 && since_key_ >= options_.key_interval);
   Prepared& p = prepared_[prepare_slot_];
   prepare_slot_ ^= 1;
+  p.ready = true;
   p.key = key;
   p.pixels = cur_;
   if (key) std::fill(vectors_.begin(), vectors_.end(), Vec{});
@@ -185,8 +187,9 @@ bool ZmbvEncoder::Prepare(const uint8_t* dib, bool key, bool* made_key) {
 }
 
 bool ZmbvEncoder::Finish(std::vector<uint8_t>* out) {
-  if (!out) return false;
-  const Prepared& p = prepared_[finish_slot_];
+  Prepared& p = prepared_[finish_slot_];
+  if (!out || !p.ready) return false;
+  p.ready = false;
   finish_slot_ ^= 1;
   const size_t before = out->size();
   const bool ok = p.key ? FinishKey(p.pixels, out) : FinishInter(p.data, out);

@@ -68,6 +68,7 @@ class ZmbvEncoder : public VideoCompressor {
   // A frame between its two steps. Its pixels stay where Prepare loaded
   // them until the frame after the next is prepared.
   struct Prepared {
+    bool ready = false;  // prepared and not yet finished
     bool key = false;
     const uint32_t* pixels = nullptr;  // pixel (0, 0), rows stride_ apart
     std::vector<uint8_t> data;         // inter: the vector table and the XOR data
