@@ -68,6 +68,8 @@ bool CompressedVideoStream::Commit(int64_t position, int64_t* bytes_written) {
   chunk_.clear();
   bool ok = committed_all_ && s.ok;
   if (ok && codec_->TwoStep()) {
+    // Not Put: the key-frame count belongs to Stage, which may run beside
+    // this on another thread.
     ok = codec_->Finish(&chunk_) && writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(),
                                                   s.made_key ? avi::kAviIfKeyFrame : 0, nullptr, bytes_written);
   } else if (ok) {
