@@ -81,7 +81,10 @@ extern std::atomic<HANDLE> glAnimThread;
 
 // Control of a recording.
 extern std::atomic<uint8_t> glCancelFlag;
+// The name of a finalisation's files: 0 not made yet, 1 held by a name being
+// typed (until "ファイル名決定"), 2 made (typing no longer changes it).
 extern std::atomic<uint8_t> glFileNameHenkouFlag;
+enum : uint8_t { kFileNameFree = 0, kFileNameHeld = 1, kFileNameMade = 2 };
 extern std::atomic<uint8_t> glWaitAnimState; // 0 running, 1 asked to stop, 2 stopped
 extern std::atomic<uint8_t> glOverflowStop;  // the ring overflow was reported for this recording
 extern char glStatusText[128];

@@ -152,7 +152,11 @@ bool Join(int i, const char* audioPath, const char* joined)
 // glOutBaseName, once per finalisation.
 void OutBaseNameMake()
 {
-    while (glFileNameHenkouFlag) {
+    for (;;) {
+        uint8_t state = kFileNameFree;
+        if (glFileNameHenkouFlag.compare_exchange_strong(state, kFileNameMade)) {
+            break;
+        }
         Sleep(100);
     }
     char folder[MAX_PATH] = {};
@@ -380,7 +384,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     if (self != nullptr) {
         CloseHandle(self);
     }
-    glFileNameHenkouFlag = 0;
+    glFileNameHenkouFlag = kFileNameFree;
     glCancelFlag = 0;
     glKetsugouChuuFlag = 0;
 

@@ -370,17 +370,25 @@ void FinaliseStart()
 
 void FileNameEditUpdate()
 {
-    if (glKetsugouChuuFlag) {
-        glFileNameHenkouFlag = 1;
+    if (!glKetsugouChuuFlag) {
+        return;
+    }
+    // Once the finalisation has made the name, typing changes nothing: no
+    // button then that would seem to.
+    uint8_t state = kFileNameFree;
+    if (glFileNameHenkouFlag.compare_exchange_strong(state, kFileNameHeld) || state == kFileNameHeld) {
         Show(kIdFileNameDecide, true);
     }
 }
 
 void FileNameDecide()
 {
+    if (glFileNameHenkouFlag != kFileNameHeld) {
+        return;
+    }
     GetWindowTextA(MainItem(kIdFileName), glFinaliseTyped, sizeof glFinaliseTyped);
     Show(kIdFileNameDecide, false);
-    glFileNameHenkouFlag = 0;
+    glFileNameHenkouFlag = kFileNameFree;
 }
 
 void RecFileRelease(int n)

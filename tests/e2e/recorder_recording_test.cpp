@@ -3,6 +3,7 @@
 // split and cancel menu items), and the files in the output folder are
 // checked with ffprobe: names, codec, frame rate, sound format and lengths.
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <regex>
 #include <set>
@@ -175,17 +176,43 @@ TEST_F(RecorderRecordingTest, TypedNameIsCleaned) {
 
 // A name typed while the finalisation runs holds it before the files are
 // named, until "ファイル名決定" is pressed; then every file takes that name.
-// Three files of some seconds give the finalisation their sound to write and
-// their joins to make first, so the name is in before it is needed (with
-// files of two seconds an idle machine finished before the name was typed).
+// The name is made as the first file is delivered, on an idle machine a
+// moment after Esc, so the test types as soon as the box shows. Typing that
+// comes after the name was made holds nothing and shows no button: the files
+// take the time's name, and the test records again until its typing came
+// first.
 TEST_F(RecorderRecordingTest, ANameTypedDuringTheFinalisationWaitsForFileNameDecide) {
   Ready();
-  RecordThreeFiles(8000);
-  driver().key("ESC");
-  WaitUntil([&] { return driver().state(run.main, kIdFileName).visible; }, kLongMs, "the file-name box");
-  driver().setText(run.main, kIdFileName, "later");
-  WaitUntil([&] { return driver().state(run.main, kIdFileNameDecide).visible; }, kLongMs, "ファイル名決定");
+  const std::regex timeName(R"(\d\dm\d\dd \d\dh\d\dm\d\ds\d\d+(0|00|s1|s2|s3)?\.(avi|wav))");
+  for (int attempt = 1;; ++attempt) {
+    RecordThreeFiles(3000);
+    driver().key("ESC");
+    const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongMs);
+    while (!driver().state(run.main, kIdFileName).visible) {
+      ASSERT_LT(std::chrono::steady_clock::now(), shown) << "the file-name box shows during the finalisation";
+    }
+    driver().setText(run.main, kIdFileName, "later");
+    bool held = false;
+    WaitUntil(
+        [&] {
+          held = driver().state(run.main, kIdFileNameDecide).visible;
+          return held || !driver().state(run.main, kIdFileName).visible || driver().state(run.main, kIdRokuga).visible;
+        },
+        kLongMs, "ファイル名決定, or the name made without it");
+    if (held) break;
+    std::printf("[e2e] attempt %d: the name was made before the typing came\n", attempt);
+
+    Finished();
+    EXPECT_FALSE(driver().state(run.main, kIdFileNameDecide).visible) << "typed after the name was made";
+    const std::set<std::string> names = Names(out.path());
+    EXPECT_EQ(names.size(), 6u);
+    for (const std::string& name : names) EXPECT_TRUE(std::regex_match(name, timeName)) << name;
+    for (const std::string& name : names) std::remove(Out(name).c_str());
+    driver().setText(run.main, kIdFileName, "");
+    ASSERT_LT(attempt, 5) << "the typing never came before the name was made";
+  }
   Pause(3000);
+  EXPECT_TRUE(driver().state(run.main, kIdFileName).visible);
   EXPECT_EQ(Names(out.path()), std::set<std::string>{}) << "nothing is named before the name is decided";
   driver().click(run.main, kIdFileNameDecide);
   Finished();
