@@ -242,7 +242,8 @@ void UiAfter()
     for (int id : {kIdCodecChoose, kIdNewest, kIdSSAttach}) {
         EnableWindow(MainItem(id), TRUE);
     }
-    for (int id : {kIdRecTimeLabel, kIdRecTime, kIdFileNum, kIdSceneStill, kIdPetitRewind, kIdPause, kIdStop}) {
+    for (int id : {kIdRecTimeLabel, kIdRecTime, kIdFileNum, kIdSceneStill, kIdPetitRewind, kIdPause, kIdStop,
+                   kIdFileNameDecide}) {
         Show(id, false);
     }
     for (int id : {kIdHanniShitei, kIdCodecChoose, kIdCodecCode, kIdFileNameLabel, kIdFileName}) {

@@ -383,12 +383,11 @@ void FileNameEditUpdate()
 
 void FileNameDecide()
 {
-    if (glFileNameHenkouFlag != kFileNameHeld) {
-        return;
-    }
-    GetWindowTextA(MainItem(kIdFileName), glFinaliseTyped, sizeof glFinaliseTyped);
     Show(kIdFileNameDecide, false);
-    glFileNameHenkouFlag = kFileNameFree;
+    if (glFileNameHenkouFlag == kFileNameHeld) {
+        GetWindowTextA(MainItem(kIdFileName), glFinaliseTyped, sizeof glFinaliseTyped);
+        glFileNameHenkouFlag = kFileNameFree;
+    }
 }
 
 void RecFileRelease(int n)
