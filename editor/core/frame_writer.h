@@ -1,7 +1,8 @@
 // The render's writing threads: while the loop composes frame n + 2, one
 // thread prepares frame n + 1 (the codec's first step: the motion search)
-// and another compresses frame n and writes it into its working file. At
-// most two frames are in flight; the loop takes their results in order.
+// and another compresses frame n and writes it into its working file. Up
+// to kInFlight frames are handed over at once (one of them may wait for its
+// turn or for its result to be taken); the loop takes results in order.
 #pragma once
 
 #include <atomic>

@@ -187,10 +187,7 @@ TEST_F(RecorderRecordingTest, ANameTypedDuringTheFinalisationWaitsForFileNameDec
   for (int attempt = 1;; ++attempt) {
     RecordThreeFiles(3000);
     driver().key("ESC");
-    const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongMs);
-    while (!driver().state(run.main, kIdFileName).visible) {
-      ASSERT_LT(std::chrono::steady_clock::now(), shown) << "the file-name box shows during the finalisation";
-    }
+    WaitUntil([&] { return driver().state(run.main, kIdFileName).visible; }, kLongMs, "the file-name box", 0);
     driver().setText(run.main, kIdFileName, "later");
     bool held = false;
     WaitUntil(

@@ -54,7 +54,7 @@ void E2eTest::TearDown() {
   if (!HasFailure() && !log.empty()) std::remove(log.c_str());  // only failures need it
 }
 
-void WaitUntil(const std::function<bool()>& done, int timeout_ms, const std::string& what) {
+void WaitUntil(const std::function<bool()>& done, int timeout_ms, const std::string& what, int poll_ms) {
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
@@ -71,7 +71,7 @@ void WaitUntil(const std::function<bool()>& done, int timeout_ms, const std::str
       }
       throw E2eError(message);
     }
-    usleep(100000);
+    if (poll_ms > 0) usleep(static_cast<useconds_t>(poll_ms) * 1000);
   }
 }
 

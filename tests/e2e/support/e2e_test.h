@@ -38,9 +38,10 @@ class E2eTest : public ::testing::Test {
 // "Suite.Name" of the running test, usable in file names.
 std::string CurrentTestName();
 
-// Polls `done` every 100 ms until it is true; after timeout_ms throws
-// E2eError "timeout: <what>" with a screenshot.
-void WaitUntil(const std::function<bool()>& done, int timeout_ms, const std::string& what);
+// Polls `done` every `poll_ms` until it is true (0: as fast as `done`
+// answers, to act on a state the program leaves quickly); after timeout_ms
+// throws E2eError "timeout: <what>" with a screenshot.
+void WaitUntil(const std::function<bool()>& done, int timeout_ms, const std::string& what, int poll_ms = 100);
 
 // Compares texts and prints both as UTF-8 when they differ (GoogleTest's
 // own output shows non-ASCII bytes as escapes):
