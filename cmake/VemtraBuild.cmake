@@ -53,3 +53,14 @@ function(vemtra_benchmark name)
   vemtra_product_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# Embeds an application manifest of common/win/manifests (by its stem) as
+# the program's manifest resource (type 24, id 1).
+function(vemtra_manifest target manifest)
+  set(file ${PROJECT_SOURCE_DIR}/common/win/manifests/${manifest}.manifest)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_manifest.rc)
+  file(WRITE ${rc}.in "1 24 \"${file}\"\n")
+  configure_file(${rc}.in ${rc} COPYONLY)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${file})
+endfunction()

@@ -1,12 +1,20 @@
 // The release package: Vemtra.zip, made twice from the product folder the
 // build assembled, is the same bytes both times; unpacked into a fresh
-// folder it holds that product folder and the read-me, and the programs
-// start from it under Wine.
+// folder it holds that product folder and the read-me, its programs need
+// nothing that a clean Windows lacks, and they start from it under Wine,
+// also in a prefix of their own without Wine's extra DLLs and on a screen
+// scaled to 150 %.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <set>
 
 #include "e2e_env.h"
 #include "e2e_test.h"
+#include "pe_file.h"
+#include "pixconv_client.h"
 
 using namespace vemtra_e2e;
 namespace fs = std::filesystem;
@@ -14,6 +22,29 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kReadme[] = "はじめにお読みください.txt";
+
+// DLLs of every Windows 10/11 x64 installation that a program of ours may
+// import. Anything else must be shipped beside the program that needs it.
+const std::set<std::string> kWindowsDlls = {
+    "advapi32.dll", "avifil32.dll", "bcrypt.dll",   "comctl32.dll", "comdlg32.dll", "crypt32.dll",  "dwmapi.dll",
+    "gdi32.dll",    "gdiplus.dll",  "imm32.dll",    "kernel32.dll", "kernelbase.dll", "msacm32.dll", "msimg32.dll",
+    "msvcrt.dll",   "msvfw32.dll",  "ntdll.dll",    "ole32.dll",    "oleaut32.dll", "rpcrt4.dll",   "setupapi.dll",
+    "shcore.dll",   "shell32.dll",  "shlwapi.dll",  "ucrtbase.dll", "user32.dll",   "uxtheme.dll",  "version.dll",
+    "winmm.dll",    "winspool.drv", "ws2_32.dll"};
+
+// The manifest's entry for Windows 10 and 11 among the supported systems.
+constexpr char kWindows10Id[] = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}";
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+bool IsWindowsDll(const std::string& name) {
+  const std::string dll = Lower(name);
+  // The API sets of the universal C runtime and the core are part of Windows 10.
+  return kWindowsDlls.count(dll) || dll.rfind("api-ms-win-", 0) == 0;
+}
 
 // Relative path → content of every file below `root`, without the folders
 // the programs make when they run there.
@@ -27,6 +58,57 @@ std::map<std::string, std::string> Listing(const std::string& root) {
   return files;
 }
 
+bool IsProgramOrDll(const std::string& rel) {
+  const std::string ext = Lower(fs::path(rel).extension().string());
+  return ext == ".exe" || ext == ".dll";
+}
+
+// Names (lower case) of the files in the folder of `rel` below `root`.
+std::set<std::string> Beside(const std::string& root, const std::string& rel) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(root) / fs::path(rel).parent_path())) {
+    names.insert(Lower(e.path().filename().string()));
+  }
+  return names;
+}
+
+// Wine's DLL folder (Debian's package, or Wine built to /usr/local or /opt).
+std::string WineDllFolder() {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/wine/x86_64-windows",
+                          "/usr/local/lib/wine/x86_64-windows", "/opt/wine-stable/lib/wine/x86_64-windows"}) {
+    if (fs::is_directory(dir)) return dir;
+  }
+  throw E2eError("Wine's DLL folder not found");
+}
+
+// DLLs that come with Wine but not with Windows: open-source libraries Wine
+// carries as Windows DLLs of their own. Those that Wine's own DLLs do not
+// import are switched off in the fresh prefix, so that a program of ours
+// that needs one fails there as on Windows. Those that Wine itself needs
+// (Debian's Wine builds user32.dll on zlib1.dll) cannot be: with them off no
+// program starts at all; for them the import check above stands.
+struct WineLibraries {
+  std::set<std::string> switched_off, needed_by_wine;
+};
+
+WineLibraries WinesOwnLibraryDlls() {
+  const std::string folder = WineDllFolder();
+  std::set<std::string> libraries, imported;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = Lower(e.path().filename().string());
+    if (!IsProgramOrDll(name)) continue;
+    if (name.rfind("lib", 0) == 0 || name.rfind("zlib", 0) == 0) libraries.insert(name);
+    try {
+      for (const std::string& dll : ReadPeFacts(ReadFile(e.path().string())).imports) imported.insert(Lower(dll));
+    } catch (const E2eError&) {
+      // Not every file there is a PE image Wine loads; those import nothing.
+    }
+  }
+  WineLibraries w;
+  for (const std::string& dll : libraries) (imported.count(dll) ? w.needed_by_wine : w.switched_off).insert(dll);
+  return w;
+}
+
 class PackageTest : public E2eTest {
  protected:
   TempFolder temp;
@@ -38,6 +120,16 @@ class PackageTest : public E2eTest {
                                  120000, false, true);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     return ReadFile(zip);
+  }
+
+  // Packs and unpacks the zip; returns the folder it was unpacked into.
+  std::string Unpacked() {
+    Pack(temp.path() + "/Vemtra.zip");
+    const std::string unpacked = temp.path() + "/unpacked";
+    CommandResult r = RunCommand({"python3", "-m", "zipfile", "-e", temp.path() + "/Vemtra.zip", unpacked}, 120000,
+                                 false, true);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    return unpacked;
   }
 };
 
@@ -78,6 +170,162 @@ TEST_F(PackageTest, TheZipIsReproducibleHoldsTheProductFolderAndRunsWhenUnpacked
   driver().waitWindow("NORMAL0", "", editor, 60000);
   EXPECT_TRUE(driver().running(editor));
   EXPECT_TRUE(driver().running(recorder));
+}
+
+// Windows has no zlib1.dll, no C++ runtime DLLs of mingw-w64: a program that
+// imports one of them does not start on a clean Windows at all.
+TEST_F(PackageTest, EveryProgramAndDllImportsOnlyWindowsOwnDllsOrOnesShippedBesideIt) {
+  const std::string root = Unpacked() + "/Vemtra";
+  std::set<std::string> checked;
+  for (const auto& [rel, bytes] : Listing(root)) {
+    if (!IsProgramOrDll(rel)) continue;
+    checked.insert(rel);
+    const PeFacts facts = ReadPeFacts(bytes);
+    const std::set<std::string> beside = Beside(root, rel);
+    for (const std::string& dll : facts.imports) {
+      EXPECT_TRUE(IsWindowsDll(dll) || beside.count(Lower(dll)))
+          << rel << " imports " << dll << ", which Windows does not have and the zip does not ship beside it";
+    }
+  }
+  for (const char* file : {"Vemtra.exe", "Vemtra_Editor.exe", "Lumask.exe", "部品/Pixconv.exe",
+                           "部品/VemtraScreenCodec.dll"}) {
+    EXPECT_EQ(checked.count(file), 1u) << file << " was not in the zip";
+  }
+}
+
+// Each program says which Windows it was made for; the recorder and the
+// editor declare that they see the screen in true pixels on a scaled
+// display, so that the range, the capture and the frame windows match.
+TEST_F(PackageTest, EveryProgramCarriesItsManifest) {
+  const std::string root = E2eEnv::Get().productDir();
+  struct Case {
+    const char* program;
+    bool dpi_aware;
+  };
+  for (const Case& c : {Case{"Vemtra.exe", true}, Case{"Vemtra_Editor.exe", true}, Case{"Lumask.exe", false},
+                        Case{"部品/Pixconv.exe", false}}) {
+    SCOPED_TRACE(c.program);
+    const std::string manifest = ReadPeFacts(ReadFile(root + "/" + c.program)).manifest;
+    ASSERT_FALSE(manifest.empty()) << "no manifest resource";
+    EXPECT_NE(manifest.find("<assembly"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(kWindows10Id), std::string::npos) << "Windows 10/11 not among the supported systems";
+    const bool per_monitor_v2 = manifest.find("<dpiAwareness") != std::string::npos &&
+                                manifest.find("PerMonitorV2") != std::string::npos;
+    const bool aware_before_1607 = manifest.find("<dpiAware") != std::string::npos &&
+                                   manifest.find("true/pm</dpiAware>") != std::string::npos;
+    EXPECT_EQ(per_monitor_v2, c.dpi_aware) << manifest;
+    EXPECT_EQ(aware_before_1607, c.dpi_aware) << manifest;
+  }
+}
+
+// A prefix of the test's own, made like the run's; its programs run with
+// Wine's own library DLLs disabled. Its server is ended with the prefix.
+class FreshPrefix {
+ public:
+  FreshPrefix(const std::string& path, const std::set<std::string>& disabled) : path_(path) {
+    const std::string source = VEMTRA_SOURCE_DIR;
+    CommandResult r = RunCommand({"bash", source + "/tools/e2e/env.sh", "prefix",
+                                  fs::path(E2eEnv::Get().var("WINEPREFIX")).parent_path().string(), path},
+                                 300000, false, true);
+    if (r.exit_code != 0) throw E2eError("cannot make a fresh prefix: " + r.output);
+    std::string overrides = E2eEnv::Get().var("WINEDLLOVERRIDES");
+    for (const std::string& dll : disabled) overrides += ";" + dll.substr(0, dll.size() - 4) + "=d";
+    vars_ = {{"WINEPREFIX", path}, {"WINEDLLOVERRIDES", overrides}};
+  }
+  ~FreshPrefix() {
+    RunCommand({"env", "WINEPREFIX=" + path_, "wineserver", "-k"}, 30000, false, true);
+  }
+  const std::map<std::string, std::string>& vars() const { return vars_; }
+
+  // Sets the screen scale the prefix's next programs see (96 = 100 %).
+  void SetLogPixels(int dpi) const {
+    std::vector<std::string> argv = {"env"};
+    for (const auto& [name, value] : E2eEnv::Get().vars()) argv.push_back(name + "=" + value);
+    for (const auto& [name, value] : vars_) argv.push_back(name + "=" + value);
+    for (const std::string& a : {E2eEnv::Get().wine(), std::string("reg"), std::string("add"),
+                                 std::string("HKCU\\Control Panel\\Desktop"), std::string("/v"),
+                                 std::string("LogPixels"), std::string("/t"), std::string("REG_DWORD"),
+                                 std::string("/d"), std::to_string(dpi), std::string("/f")}) {
+      argv.push_back(a);
+    }
+    CommandResult r = RunCommand(argv, 60000, false, true);
+    if (r.exit_code != 0) throw E2eError("cannot set LogPixels: " + r.output);
+  }
+
+ private:
+  std::string path_;
+  std::map<std::string, std::string> vars_;
+};
+
+// On a clean Windows only the system's DLLs are there: the same holds in a
+// new prefix in which Wine's own library DLLs are switched off. The programs
+// of the unpacked zip start there, Lumask converts and Pixconv answers; then
+// at 150 % (LogPixels 144) the main windows are shown again and kept as
+// screenshots beside those at 100 %.
+TEST_F(PackageTest, TheUnpackedProgramsWorkInAFreshPrefixWithoutWinesOwnDllsAt100And150Percent) {
+  const std::string unpacked = Unpacked();
+  const std::string root = unpacked + "/Vemtra";
+  const WineLibraries wine = WinesOwnLibraryDlls();
+  std::cerr << "[e2e] Wine's own library DLLs switched off in the fresh prefix:";
+  for (const std::string& dll : wine.switched_off) std::cerr << " " << dll;
+  std::cerr << "\n[e2e] left on, Wine's own DLLs need them:";
+  for (const std::string& dll : wine.needed_by_wine) std::cerr << " " << dll;
+  std::cerr << "\n";
+
+  const FreshPrefix prefix(temp.path() + "/prefix", wine.switched_off);
+  Driver fresh(prefix.vars());
+  const std::string folder = ToWinPath(root);
+
+  // Lumask: the quality file and the BMP in, the JPEG out.
+  WriteFile(root + "/ForLumask.txt", "90");
+  ASSERT_EQ(RunCommand({"convert", "-size", "64x48", "gradient:red-blue", "-type", "TrueColor",
+                        "BMP3:" + root + "/■ToJpgBmpForPX.bmp"},
+                       60000, false, true)
+                .exit_code,
+            0);
+  const int lumask = fresh.start(ToWinPath(root + "/Lumask.exe"), folder);
+  EXPECT_EQ(fresh.waitExit(lumask, 60000), 0);
+  const CommandResult jpeg = RunCommand({"identify", "-format", "%m %w %h", root + "/■ToJpgJpgForPLK.jpg"}, 60000,
+                                        false, true);
+  EXPECT_EQ(jpeg.output, "JPEG 64 48") << "Lumask converts";
+
+  // Pixconv: a PNG becomes a BMP.
+  ASSERT_EQ(RunCommand({"convert", "-size", "40x30", "gradient:yellow-green", temp.path() + "/in.png"}, 60000, false,
+                       true)
+                .exit_code,
+            0);
+  {
+    PixconvClient client(prefix.vars());
+    ASSERT_EQ(client.Call({"start", ToWinPath(root + "/部品/Pixconv.exe")}), "found") << "Pixconv starts";
+    client.Call({"convert", ToWinPath(temp.path() + "/out.bmp"), ToWinPath(temp.path() + "/in.png")}, 60000);
+    const CommandResult bmp = RunCommand({"identify", "-format", "%m %w %h", temp.path() + "/out.bmp"}, 60000, false,
+                                         true);
+    EXPECT_EQ(bmp.output.substr(0, 3), "BMP") << "Pixconv answers: " << bmp.output;
+    EXPECT_EQ(bmp.output.substr(bmp.output.find(' ') + 1), "40 30") << bmp.output;
+    for (const WindowFacts& w : fresh.windows()) {
+      if (w.cls == "ModelApp") fresh.kill(w.pid);
+    }
+  }
+
+  // The recorder and the editor, at 100 % and at 150 %.
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE("LogPixels " + std::to_string(dpi));
+    prefix.SetLogPixels(dpi);
+    const int recorder = fresh.start(ToWinPath(root + "/Vemtra.exe"), folder);
+    const Hwnd recorder_window = fresh.waitWindow("NORMAL0", "Vemtra_Free", recorder, 60000);
+    Rect r = fresh.rect(recorder_window);
+    SaveScreenshotOf("recorder-" + std::to_string(dpi), r.left, r.top, r.right, r.bottom);
+    const int editor = fresh.start(ToWinPath(root + "/Vemtra_Editor.exe"), folder);
+    const Hwnd editor_window = fresh.waitWindow("NORMAL0", "", editor, 60000);
+    r = fresh.rect(editor_window);
+    SaveScreenshotOf("editor-" + std::to_string(dpi), r.left, r.top, r.right, r.bottom);
+    EXPECT_TRUE(fresh.running(recorder));
+    EXPECT_TRUE(fresh.running(editor));
+    fresh.kill(editor);
+    fresh.kill(recorder);
+    fresh.waitExit(editor, 30000);
+    fresh.waitExit(recorder, 30000);
+  }
 }
 
 }  // namespace

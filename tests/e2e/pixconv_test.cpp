@@ -5,69 +5,14 @@
 #include <memory>
 #include <sstream>
 
-#include "child_process.h"
 #include "e2e_test.h"
+#include "pixconv_client.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
 const char kServiceTitle[] = "圧縮ファイルBMP変換だぞ";
-
-// One PixconvTestClient.exe under Wine, spoken to line by line.
-class PixconvClient {
- public:
-  PixconvClient() {
-    const E2eEnv& env = E2eEnv::Get();
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{env.wine(), env.driverDir() + "/PixconvTestClient.exe"}, env.vars(),
-        env.artifactsDir() + "/pixconv-client.log");
-  }
-  ~PixconvClient() {
-    if (process_) {
-      process_->write("quit\n");
-      int status = 0;
-      if (!process_->wait(5000, status)) process_->kill();
-    }
-  }
-
-  // Sends one command (fields joined by tabs) and returns the reply after "ok".
-  std::string Call(const std::vector<std::string>& fields, int timeout_ms = 30000) {
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
-    if (!process_->write(line + "\n")) throw E2eError("pixconv client: cannot send: " + line);
-    std::string reply;
-    bool timed_out = false;
-    if (!process_->readLine(reply, timeout_ms, timed_out)) {
-      throw E2eError("pixconv client: no answer to \"" + line + "\"" + (timed_out ? " (timeout)" : " (ended)"));
-    }
-    StripCr(reply);
-    if (reply.rfind("ok", 0) != 0) throw E2eError("pixconv client: " + reply + " for \"" + line + "\"");
-    return reply.size() > 3 ? reply.substr(3) : "";
-  }
-
-  // Sends a command whose answer comes later (a dialog), for TakeReply.
-  void Send(const std::vector<std::string>& fields) {
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
-    process_->write(line + "\n");
-  }
-  std::string TakeReply(int timeout_ms) {
-    std::string reply;
-    bool timed_out = false;
-    if (!process_->readLine(reply, timeout_ms, timed_out)) throw E2eError("pixconv client: no late answer");
-    StripCr(reply);
-    return reply;
-  }
-
- private:
-  // The client's console writes text-mode lines.
-  static void StripCr(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  }
-
-  std::unique_ptr<ChildProcess> process_;
-};
 
 class PixconvTest : public E2eTest {
  protected:

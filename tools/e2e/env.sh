@@ -5,6 +5,9 @@
 #
 #   env.sh start STATE_DIR   start everything, write STATE_DIR/e2e.env
 #   env.sh stop  STATE_DIR   stop everything that start recorded
+#   env.sh prefix STATE_DIR NEW_PREFIX
+#                            make another prefix like the run's (for a test
+#                            that needs one of its own)
 #
 # Every process started here is recorded by its process id in STATE_DIR/pids
 # and stopped by that id. The Wine prefix (STATE_DIR/wineprefix) is kept for
@@ -66,6 +69,36 @@ wine_env() {
   env DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEDEBUG=-all \
       WINEDLLOVERRIDES="$WINE_OVERRIDES" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
       PULSE_SERVER="$PULSE_SERVER" PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG" "$@"
+}
+
+# Makes a new Wine prefix as the tests need it (wine_env's variables, but
+# this prefix). Returns non-zero when a step fails.
+prepare_prefix() {
+  local prefix=$1 plog=$2 pair  # wine_env reads $prefix
+  wine_env timeout 300 "$WINE" wineboot -i >>"$plog" 2>&1 || return 1
+  # A crashing program must end, not wait behind Wine's crash dialog.
+  wine_env timeout 60 "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+      /t REG_DWORD /d 0 /f >>"$plog" 2>&1 || return 1
+  # The Windows fonts the programs ask for by name, drawn with the IPA
+  # fonts of the same shape (without this Wine picks wider fallbacks and
+  # cuts labels short).
+  for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS ゴシック=IPAGothic" \
+              "MS UI Gothic=IPAPGothic"; do
+    wine_env timeout 60 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" \
+        /t REG_SZ /d "${pair#*=}" /f >>"$plog" 2>&1 || return 1
+  done
+}
+
+# Wine links the user's Desktop and document folders to the Linux home,
+# which every checkout on this machine shares; the programs write their
+# results to the desktop, so each prefix gets folders of its own.
+own_user_folders() {
+  local link
+  for link in "$1"/drive_c/users/*/{Desktop,Documents,"My Documents"}; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
 }
 
 do_stop() {
@@ -168,35 +201,13 @@ do_start() {
       "$WINESERVER" -f -p >>"$state/wineserver.log" 2>&1 &
   echo "wineserver $!" >>"$pids_file"
   if [[ ! -f "$stamp" ]]; then
-    wine_env timeout 300 "$WINE" wineboot -i >>"$state/wineboot.log" 2>&1 ||
-      die "wineboot failed (see $state/wineboot.log)"
-    # A crashing program must end, not wait behind Wine's crash dialog.
-    wine_env timeout 60 "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
-        /t REG_DWORD /d 0 /f >>"$state/wineboot.log" 2>&1 ||
-      die "cannot configure the Wine prefix (see $state/wineboot.log)"
-    # The Windows fonts the programs ask for by name, drawn with the IPA
-    # fonts of the same shape (without this Wine picks wider fallbacks and
-    # cuts labels short).
-    for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS ゴシック=IPAGothic" \
-                "MS UI Gothic=IPAPGothic"; do
-      wine_env timeout 60 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" \
-          /t REG_SZ /d "${pair#*=}" /f >>"$state/wineboot.log" 2>&1 ||
-        die "cannot configure the Wine prefix's fonts (see $state/wineboot.log)"
-    done
+    prepare_prefix "$prefix" "$state/wineboot.log" || die "cannot make the Wine prefix (see $state/wineboot.log)"
     touch "$stamp"
   else
     wine_env timeout 120 "$WINE" wineboot >>"$state/wineboot.log" 2>&1 ||
       die "wineboot failed (see $state/wineboot.log)"
   fi
-  # Wine links the user's Desktop and document folders to the Linux home,
-  # which every checkout on this machine shares; the programs write their
-  # results to the desktop, so each prefix gets folders of its own.
-  local link
-  for link in "$prefix"/drive_c/users/*/{Desktop,Documents,"My Documents"}; do
-    if [[ -L "$link" ]]; then
-      rm -f "$link" && mkdir -p "$link"
-    fi
-  done
+  own_user_folders "$prefix"
   say "Wine prefix ready"
 
   cat >"$env_file.tmp" <<EOF
@@ -214,8 +225,24 @@ EOF
   say "environment written to $env_file"
 }
 
+# A new prefix of its own for a test that must not share the run's (other
+# DLL overrides, another screen scale), made the same way, on the run's
+# screen. Its server ends by itself a few seconds after its last program.
+do_prefix() {
+  local target=$1
+  [[ -n "$target" && "$target" == /* ]] || die "prefix: give the new prefix's absolute path"
+  [[ -f "$env_file" ]] || die "prefix: the environment is not started"
+  # shellcheck source=/dev/null
+  source "$env_file"
+  rm -rf "$target"
+  mkdir -p "$target"
+  prepare_prefix "$target" "$target.log" || die "cannot make the Wine prefix $target (see $target.log)"
+  own_user_folders "$target"
+}
+
 case "$cmd" in
   start) do_start ;;
   stop) do_stop ;;
-  *) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
+  prefix) do_prefix "${3:-}" ;;
+  *) echo "usage: $0 start|stop STATE_DIR | prefix STATE_DIR NEW_PREFIX" >&2; exit 2 ;;
 esac

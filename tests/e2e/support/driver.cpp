@@ -30,12 +30,16 @@ Rect ToRect(const std::vector<std::string>& f) {
 
 }  // namespace
 
-Driver::Driver() {
+Driver::Driver() : Driver(std::map<std::string, std::string>{}) {}
+
+Driver::Driver(const std::map<std::string, std::string>& changed_vars) {
   const E2eEnv& env = E2eEnv::Get();
+  std::map<std::string, std::string> vars = env.vars();
+  for (const auto& [name, value] : changed_vars) vars[name] = value;
   std::filesystem::create_directories(env.artifactsDir());
   log_path_ = env.artifactsDir() + "/" + CurrentTestName() + "-driver.log";
   if (!std::filesystem::exists(env.driverExe())) fail("the driver is not built: " + env.driverExe());
-  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{env.wine(), env.driverExe()}, env.vars(),
+  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{env.wine(), env.driverExe()}, vars,
                                             log_path_);
   std::vector<std::string> pong = call({"ping"}, 60000);
   if (pong.empty() || pong[0] != "pong") fail("the driver answered ping with something else");

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ constexpr int kDefaultTimeoutMs = 15000;
 class Driver {
  public:
   Driver();   // starts the driver and waits until it answers
+  // The same in another Wine set-up: the run's variables with these
+  // replaced or added (a prefix of its own, other DLL overrides).
+  explicit Driver(const std::map<std::string, std::string>& changed_vars);
   ~Driver();  // ends every program it started, then itself
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
