@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/win/system_parts.h"
 #include "editor/editor_globals.h"
 
 namespace {
@@ -101,8 +102,7 @@ void MainControlsCreate(HWND hwnd)
             // No buddy; the range is set when a track gets its length.
             item = CreateUpDownControl(WS_CHILD | c.style, c.x, c.y, c.w, c.h, hwnd, c.id, glhInst, nullptr, 0, 0, 0);
         } else {
-            item = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | c.style, c.x, c.y, c.w, c.h, hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), glhInst, nullptr);
+            item = PixelControlCreate(c.exStyle, c.className, c.text, c.style, c.x, c.y, c.w, c.h, hwnd, c.id);
         }
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(glFontGothic[0]), TRUE);
     }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/win/system_parts.h"
 #include "recorder/recorder_globals.h"
 
 namespace {
@@ -66,8 +67,8 @@ void MainControlsCreate(HWND hwnd)
     glhMainParent = hwnd;
     for (const ControlDef& c : kControls) {
         const bool isEdit = lstrcmpA(c.className, "EDIT") == 0;
-        HWND item = CreateWindowExA(isEdit ? WS_EX_CLIENTEDGE : 0, c.className, c.text, WS_CHILD | c.style, c.x, c.y, c.w,
-                                    c.h, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), glhInst, nullptr);
+        HWND item = PixelControlCreate(isEdit ? WS_EX_CLIENTEDGE : 0, c.className, c.text, c.style, c.x, c.y, c.w, c.h,
+                                       hwnd, c.id);
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(glhFont[kFontMain]), TRUE);
         if (c.id == kIdSSUpDown) {
             SendMessageA(item, UDM_SETRANGE32, 0, 100);

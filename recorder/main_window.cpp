@@ -12,6 +12,7 @@
 #include "common/win/file_map.h"
 #include "common/win/product_folder.h"
 #include "common/win/program.h"
+#include "common/win/system_parts.h"
 #include "recorder/busy_meter.h"
 #include "recorder/codec_choice.h"
 #include "recorder/core/main_window_rules.h"
@@ -364,7 +365,13 @@ void KantanWidthApply()
 {
     RECT r;
     GetWindowRect(glhMainWnd, &r);
-    SetWindowPos(glhMainWnd, nullptr, 0, 0, MainWndWidth(glKantanSousaMode), r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    const int width = MainWndWidth(glKantanSousaMode);
+    SetWindowPos(glhMainWnd, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    // On a scaled display the caption and the menu bar are taller, and the
+    // menu bar wraps in the narrow window: the window grows by as much, so
+    // that the controls keep their room.
+    glMainWndHeight = HeightKeepingClient(glhMainWnd, kMainWndHeight);
+    SetWindowPos(glhMainWnd, nullptr, 0, 0, width, glMainWndHeight, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

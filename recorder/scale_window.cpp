@@ -11,6 +11,7 @@
 #include "common/win/modal_window.h"
 #include "common/win/product_folder.h"
 #include "common/win/program.h"
+#include "common/win/system_parts.h"
 #include "recorder/core/aspect_rules.h"
 #include "recorder/range_window.h"
 #include "recorder/recorder_globals.h"
@@ -48,8 +49,7 @@ void PartsSound(const char* tail)
 
 HWND Control(HWND parent, int id, const char* cls, const char* text, DWORD style, int x, int y, int w, int h)
 {
-    HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), glhInst, nullptr);
+    HWND c = PixelControlCreate(0, cls, text, WS_VISIBLE | style, x, y, w, h, parent, id);
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(glhFont[kFontMain]), FALSE);
     return c;
 }

@@ -11,6 +11,7 @@
 #include "common/win/modal_window.h"
 #include "common/win/product_folder.h"
 #include "common/win/settings_file.h"
+#include "common/win/system_parts.h"
 
 char glHanyouTitle[kHanyouTextBytes];
 int32_t glHanyouRowSuu = 0;
@@ -91,7 +92,7 @@ HWND Control(HWND dlg, DWORD exStyle, const char* cls, const char* text, DWORD s
 
 void Place(HWND h, const HanyouRect& r)
 {
-    MoveWindow(h, r.x, r.y, r.w, r.h, FALSE);
+    PixelControlMove(h, r.x, r.y, r.w, r.h, FALSE);
 }
 
 void ControlsCreate(HWND dlg)

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "e2e_env.h"
 #include "e2e_test.h"
@@ -193,16 +195,17 @@ TEST_F(PackageTest, EveryProgramAndDllImportsOnlyWindowsOwnDllsOrOnesShippedBesi
   }
 }
 
-// Each program says which Windows it was made for; the recorder and the
-// editor declare that they see the screen in true pixels on a scaled
-// display, so that the range, the capture and the frame windows match.
+// Each program says which Windows it was made for. The recorder declares
+// that it sees the screen in true pixels on a scaled display, so that the
+// range, the capture and the frame windows match the screen; the editor
+// leaves the scaling of its window to Windows.
 TEST_F(PackageTest, EveryProgramCarriesItsManifest) {
   const std::string root = E2eEnv::Get().productDir();
   struct Case {
     const char* program;
     bool dpi_aware;
   };
-  for (const Case& c : {Case{"Vemtra.exe", true}, Case{"Vemtra_Editor.exe", true}, Case{"Lumask.exe", false},
+  for (const Case& c : {Case{"Vemtra.exe", true}, Case{"Vemtra_Editor.exe", false}, Case{"Lumask.exe", false},
                         Case{"部品/Pixconv.exe", false}}) {
     SCOPED_TRACE(c.program);
     const std::string manifest = ReadPeFacts(ReadFile(root + "/" + c.program)).manifest;
@@ -215,6 +218,119 @@ TEST_F(PackageTest, EveryProgramCarriesItsManifest) {
                                    manifest.find("true/pm</dpiAware>") != std::string::npos;
     EXPECT_EQ(per_monitor_v2, c.dpi_aware) << manifest;
     EXPECT_EQ(aware_before_1607, c.dpi_aware) << manifest;
+  }
+}
+
+// A screenshot of the whole screen as raw RGB.
+struct Shot {
+  int width = 0, height = 0;
+  std::string rgb;
+  // The pixels of a rectangle (screen coordinates), row by row.
+  std::string Region(int left, int top, int width_px, int height_px) const {
+    std::string out;
+    for (int y = top; y < top + height_px; ++y) {
+      if (y < 0 || y >= height || left < 0 || left + width_px > width) return "outside the screen";
+      out += rgb.substr((static_cast<size_t>(y) * width + left) * 3, static_cast<size_t>(width_px) * 3);
+    }
+    return out;
+  }
+};
+
+// The screen once the windows have painted: two screenshots in a row alike.
+// The last one is kept in the artifacts under `label`.
+Shot SettledScreen(const std::string& label) {
+  std::string last;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const std::string png = SaveScreenshot(label);
+    const std::string raw = png + ".rgb";
+    CommandResult r = RunCommand({"convert", png, "-depth", "8", "rgb:" + raw}, 60000, false, true);
+    if (r.exit_code != 0) throw E2eError("cannot read " + png + ": " + r.output);
+    std::string rgb = ReadFile(raw);
+    fs::remove(raw);
+    if (!last.empty() && rgb == last) {
+      CommandResult size = RunCommand({"identify", "-format", "%w %h", png}, 60000, false);
+      Shot shot;
+      std::istringstream(size.output) >> shot.width >> shot.height;
+      shot.rgb = std::move(rgb);
+      return shot;
+    }
+    last = std::move(rgb);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  throw E2eError("the screen did not settle: " + label);
+}
+
+// What one visible control of a main window shows, by its id.
+struct ShownControl {
+  std::string cls, text;
+  Rect rect;
+  bool check_box = false;
+};
+
+// Arrows, sliders and lists are the system's drawing at the display's
+// scale, with no text of ours; controls outside the client area (the
+// recorder's full-mode controls in its narrow mode) show nothing.
+std::map<int, ShownControl> ShownControls(Driver& driver, Hwnd window) {
+  std::map<int, ShownControl> shown;
+  const Rect client = driver.clientRect(window);
+  for (const ControlFacts& c : driver.children(window)) {
+    if (c.cls != "Button" && c.cls != "Static" && c.cls != "Edit") continue;
+    if (!driver.state(c.hwnd).visible) continue;
+    ShownControl s{c.cls, c.text, driver.rect(c.hwnd), false};
+    if (s.rect.left >= client.right || s.rect.top >= client.bottom) continue;
+    constexpr unsigned kTypeMask = 0xF, kPushLike = 0x1000;
+    const unsigned style = driver.style(c.hwnd).first;
+    const unsigned type = style & kTypeMask;
+    // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_3STATE, BS_AUTO3STATE, BS_AUTORADIOBUTTON
+    s.check_box = c.cls == "Button" && !(style & kPushLike) && (type == 2 || type == 3 || type == 4 || type == 5 ||
+                                                                type == 6 || type == 9);
+    shown[c.id] = s;
+  }
+  return shown;
+}
+
+std::string RectText(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// The main windows' own controls are laid out and lettered in pixels: at
+// 150 % each shows its text exactly as at 100 %. A check box's box is drawn
+// by the system at the display's scale; its text, right of the box, is
+// compared as it stands at the right end of the control.
+void ExpectSameTexts(const std::string& program, const std::map<int, ShownControl>& at100, const Shot& shot100,
+                     const std::map<int, ShownControl>& at150, const Shot& shot150) {
+  ASSERT_EQ(at100.size(), at150.size()) << program << ": the same controls are shown";
+  for (const auto& [id, a] : at100) {
+    const ShownControl& b0 = at150.count(id) ? at150.at(id) : a;
+    SCOPED_TRACE(program + " control " + std::to_string(id) + " " + a.cls + " \"" + a.text + "\" at 100 %: " +
+                 RectText(a.rect) + ", at 150 %: " + RectText(b0.rect));
+    ASSERT_EQ(at150.count(id), 1u);
+    const ShownControl& b = at150.at(id);
+    if (!a.check_box) {
+      ASSERT_EQ(b.rect.width(), a.rect.width());
+      ASSERT_EQ(b.rect.height(), a.rect.height());
+      EXPECT_TRUE(shot100.Region(a.rect.left, a.rect.top, a.rect.width(), a.rect.height()) ==
+                  shot150.Region(b.rect.left, b.rect.top, b.rect.width(), b.rect.height()))
+          << "at 150 % it does not show what it shows at 100 %";
+      continue;
+    }
+    ASSERT_GE(b.rect.width(), a.rect.width());
+    ASSERT_GE(b.rect.height(), a.rect.height());
+    // The text starts right of the box: found at some shift right and down
+    // within what the control grew.
+    constexpr int kBoxAndGap100 = 15;
+    const int text_width = a.rect.width() - kBoxAndGap100;
+    const std::string text100 = shot100.Region(a.rect.left + kBoxAndGap100, a.rect.top, text_width, a.rect.height());
+    bool found = false;
+    for (int dx = 0; !found && dx <= b.rect.width() - a.rect.width() + 2; ++dx) {
+      for (int dy = 0; !found && dy <= b.rect.height() - a.rect.height(); ++dy) {
+        found = shot150.Region(b.rect.left + kBoxAndGap100 + dx, b.rect.top + dy, text_width, a.rect.height()) ==
+                text100;
+      }
+    }
+    EXPECT_TRUE(found)
+        << "at 150 % its text does not show as at 100 %";
   }
 }
 
@@ -307,24 +423,31 @@ TEST_F(PackageTest, TheUnpackedProgramsWorkInAFreshPrefixWithoutWinesOwnDllsAt10
     }
   }
 
-  // The recorder and the editor, at 100 % and at 150 %.
-  for (int dpi : {96, 144}) {
-    SCOPED_TRACE("LogPixels " + std::to_string(dpi));
-    prefix.SetLogPixels(dpi);
-    const int recorder = fresh.start(ToWinPath(root + "/Vemtra.exe"), folder);
-    const Hwnd recorder_window = fresh.waitWindow("NORMAL0", "Vemtra_Free", recorder, 60000);
-    Rect r = fresh.rect(recorder_window);
-    SaveScreenshotOf("recorder-" + std::to_string(dpi), r.left, r.top, r.right, r.bottom);
-    const int editor = fresh.start(ToWinPath(root + "/Vemtra_Editor.exe"), folder);
-    const Hwnd editor_window = fresh.waitWindow("NORMAL0", "", editor, 60000);
-    r = fresh.rect(editor_window);
-    SaveScreenshotOf("editor-" + std::to_string(dpi), r.left, r.top, r.right, r.bottom);
-    EXPECT_TRUE(fresh.running(recorder));
-    EXPECT_TRUE(fresh.running(editor));
-    fresh.kill(editor);
-    fresh.kill(recorder);
-    fresh.waitExit(editor, 30000);
-    fresh.waitExit(recorder, 30000);
+  // The recorder and the editor, one at a time, at 100 % and at 150 %:
+  // screenshots kept, and every control's text compared.
+  struct Program {
+    const char* exe;
+    const char* title;
+    const char* label;
+  };
+  for (const Program& p : {Program{"Vemtra.exe", "Vemtra_Free", "recorder"}, Program{"Vemtra_Editor.exe", "", "editor"}}) {
+    std::map<int, ShownControl> controls[2];
+    Shot shots[2];
+    for (int scale : {0, 1}) {
+      const std::string dpi = scale ? "144" : "96";
+      SCOPED_TRACE(std::string(p.exe) + " at LogPixels " + dpi);
+      prefix.SetLogPixels(std::stoi(dpi));
+      const int pid = fresh.start(ToWinPath(root + "/" + p.exe), folder);
+      const Hwnd window = fresh.waitWindow("NORMAL0", p.title, pid, 60000);
+      shots[scale] = SettledScreen(std::string(p.label) + "-screen-" + dpi);
+      const Rect r = fresh.rect(window);
+      SaveScreenshotOf(std::string(p.label) + "-" + dpi, r.left, r.top, r.right, r.bottom);
+      controls[scale] = ShownControls(fresh, window);
+      EXPECT_TRUE(fresh.running(pid));
+      fresh.kill(pid);
+      fresh.waitExit(pid, 30000);
+    }
+    ExpectSameTexts(p.exe, controls[0], shots[0], controls[1], shots[1]);
   }
 }
 
