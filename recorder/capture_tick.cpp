@@ -14,6 +14,7 @@
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
 #include "recorder/core/wave_position.h"
+#include "recorder/pointer_capture.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/slideshow_panel.h"
 
@@ -236,6 +237,7 @@ void GrabLoop(int file, uint32_t tickTime)
         }
         const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
+        PointerIntoGrab(SlotPixels(glCapSlot));
         const uint32_t grabMs = grabStart + (timeGetTime() - grabStart) / 2;
         int prev = glCapSlot - 1;
         if (prev == -1) {

@@ -21,7 +21,11 @@ struct Popup {
 // On-screen order, left to right and top to bottom.
 const Item kSetsumei[] = {{"録音の説明(&R)", kMenuRecGuide}, {"圧縮設定の説明(&A)", kMenuCodecAdvice}, {"使い方(&T)", kMenuUsage}};
 const Item kSettei[] = {{"保存先指定(&H)", kMenuSaveFolderHelp}, {"動画が停止したら停止(&A)", kMenuDougaTeishiStop}};
-const Item kHoka[] = {{"なめらかモード", kMenuSmoothing}, {"音ズレなめらかモード", kMenuOtozureSmooth}, {"横切れ防止", kMenuYokogire}};
+const Item kHoka[] = {{"なめらかモード", kMenuSmoothing},
+                      {"音ズレなめらかモード", kMenuOtozureSmooth},
+                      {"横切れ防止", kMenuYokogire},
+                      {"マウスポインタを録画", kMenuPointerRokuga},
+                      {"クリックを丸で表示", kMenuClickMaru}};
 const Item kOto[] = {{"モノラル", kMenuMono}, {"ステレオ", kMenuStereo}, {"音を入れない", kMenuOtoNashi}, {"音声ファイルいらない", kMenuOnseiIranai}};
 const Item kSousa[] = {{"次のファイルへ!(分割)(&N)", kMenuSplit},
                        {"保存先フォルダを開く(&O)", kMenuOpenFolder},
@@ -30,7 +34,7 @@ const Item kSousa[] = {{"次のファイルへ!(分割)(&N)", kMenuSplit},
 const Item kKifu[] = {{"寄付について(&I)", kMenuKifu}, {"寄付して下さった方へ(&T)", kMenuKifuThanks}};
 
 const Popup kMainPopups[] = {
-    {"説明(&I)", kSetsumei, 3}, {"設定(&S)", kSettei, 2}, {"他の設定(&H)", kHoka, 3},
+    {"説明(&I)", kSetsumei, 3}, {"設定(&S)", kSettei, 2}, {"他の設定(&H)", kHoka, 5},
     {"音(&O)", kOto, 4},       {"操作(&C)", kSousa, 4},  {"寄付(&K)", kKifu, 2},
 };
 

@@ -20,6 +20,7 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/petit_rewind.h"
+#include "recorder/pointer_capture.h"
 #include "recorder/range_window.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recorder_settings.h"
@@ -220,6 +221,14 @@ void MenuCommand(HWND hwnd, int id)
     case kMenuSmoothing: FlagToggle(glSmoothingFlag, kMenuSmoothing); break;
     case kMenuOtozureSmooth: FlagToggle(glOtozureSmoothFlag, kMenuOtozureSmooth); break;
     case kMenuYokogire: FlagToggle(glYokogireBoushiFlag, kMenuYokogire); break;
+    case kMenuPointerRokuga:
+        FlagToggle(glPointerRokugaFlag, kMenuPointerRokuga);
+        PointerSettingsSave();
+        break;
+    case kMenuClickMaru:
+        FlagToggle(glClickMaruFlag, kMenuClickMaru);
+        PointerSettingsSave();
+        break;
     case kMenuMono: ChannelsChoose(1); break;
     case kMenuStereo: ChannelsChoose(2); break;
     case kMenuOtoNashi: FlagToggle(glOtoNashiFlag, kMenuOtoNashi); break;

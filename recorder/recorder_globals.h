@@ -29,7 +29,8 @@ enum : int {
     kMenuMono = 1056, kMenuStereo = 1057, kMenuOtoNashi = 1058, kMenuOnseiIranai = 1059, kMenuSplit = 1060,
     kMenuOpenFolder = 1061, kMenuRecDoujiClick = 1062, kMenuRecCancel = 1063, kMenuKifu = 1064,
     kMenuKifuThanks = 1065, kMenuHelpUsage = 1066, kMenuHelpSound = 1067, kMenuHelpKakukaku = 1068,
-    kMenuHelpTech = 1069, kMenuHelpOther = 1070, kMenuHelpClose = 1071,
+    kMenuHelpTech = 1069, kMenuHelpOther = 1070, kMenuHelpClose = 1071, kMenuPointerRokuga = 1072,
+    kMenuClickMaru = 1073,
 };
 
 extern HINSTANCE glhInst;

@@ -17,6 +17,7 @@
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
 #include "recorder/main_window.h"
+#include "recorder/pointer_capture.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/save_folder.h"
 
@@ -37,6 +38,9 @@ int32_t SettingNum(const char* name, int line)
 }
 
 namespace {
+
+constexpr char kPointerRokugaFile[] = "マウスポインタ.txt";
+constexpr char kClickMaruFile[] = "クリック表示.txt";
 
 bool SettingExists(const char* name)
 {
@@ -126,6 +130,9 @@ void SettingsLoad()
 
     glYokogireBoushiFlag = FlagOrZero(SettingNum("横切れ防止.txt", 0));
 
+    glPointerRokugaFlag = PointerRokugaFromText(SettingLine(kPointerRokugaFile, 0).c_str());
+    glClickMaruFlag = FlagOrZero(SettingNum(kClickMaruFile, 0));
+
     glChannels = ChannelsFromValue(SettingNum("MonoStereo.txt", 0));
 
     glKantanSousaMode = KantanSousaModeFromText(SettingLine("簡単操作モード.txt", 0).c_str());
@@ -138,6 +145,8 @@ void SettingsLoad()
     MenuToggleShow(kMenuSmoothing, glSmoothingFlag);
     MenuToggleShow(kMenuOtozureSmooth, glOtozureSmoothFlag);
     MenuToggleShow(kMenuYokogire, glYokogireBoushiFlag);
+    MenuToggleShow(kMenuPointerRokuga, glPointerRokugaFlag);
+    MenuToggleShow(kMenuClickMaru, glClickMaruFlag);
     MenuToggleShow(kMenuDougaTeishiStop, glDougaTeishiStopFlag);
     MenuToggleShow(kMenuOtoNashi, glOtoNashiFlag);
     MenuToggleShow(kMenuOnseiIranai, glOnseiFileIranaiFlag);
@@ -174,4 +183,11 @@ void SettingsSave()
     SettingWrite("簡単操作モード.txt", SettingValueText(glKantanSousaMode, false));
     SettingWrite("Saizenmen.txt", SettingValueText(glSaizenmenFlag, false));
     SettingWrite("glRecDoujiDougaClickFlag.txt", SettingValueText(glRecDoujiDougaClickFlag, false));
+    PointerSettingsSave();
+}
+
+void PointerSettingsSave()
+{
+    SettingWrite(kPointerRokugaFile, SettingValueText(glPointerRokugaFlag, false));
+    SettingWrite(kClickMaruFile, SettingValueText(glClickMaruFlag, false));
 }

@@ -14,6 +14,10 @@ void SettingsLoad();
 // Writes the settings files at exit, in their order.
 void SettingsSave();
 
+// Writes the pointer options ("マウスポインタを録画", "クリックを丸で表示"),
+// at exit and whenever one changes.
+void PointerSettingsSave();
+
 // Loads the first 64 bytes of "CompData.txt" into glCompVars (a shorter
 // file counts as missing) and shows the codec's code in edit 1011.
 void CompDataLoadAndShow();

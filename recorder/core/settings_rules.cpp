@@ -23,6 +23,11 @@ uint8_t KantanSousaModeFromText(const char* text)
     return TextToNum(text, 0) == 0 ? 0 : 1;
 }
 
+uint8_t PointerRokugaFromText(const char* text)
+{
+    return text[0] == '\0' || TextToNum(text, 0) != 0 ? 1 : 0;
+}
+
 uint8_t RecDoujiClickFromText(const char* text)
 {
     if (text[0] == '\0') {

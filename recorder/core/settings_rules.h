@@ -16,6 +16,9 @@ uint8_t SmoothingFromText(const char* text);
 // "簡単操作モード.txt": empty text keeps the default 1; not 0 or 1 gives 1.
 uint8_t KantanSousaModeFromText(const char* text);
 
+// "マウスポインタを録画": on when the file is missing or empty, off only for 0.
+uint8_t PointerRokugaFromText(const char* text);
+
 // "glRecDoujiDougaClickFlag.txt": empty text keeps 0; not 0 or 1 gives 1.
 uint8_t RecDoujiClickFromText(const char* text);
 

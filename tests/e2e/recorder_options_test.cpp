@@ -12,6 +12,7 @@
 
 #include "recorder_e2e.h"
 #include "x_drop.h"
+#include "x_input.h"
 
 using namespace vemtra_e2e;
 
@@ -103,6 +104,58 @@ double RedShare(const Rgb& a) {
     }
   }
   return static_cast<double>(red) / (static_cast<double>(a.w) * a.h);
+}
+
+// Every frame of the AVI's video as RGB.
+std::vector<Rgb> AviFrames(const std::string& avi, int w, int h, const std::string& temp) {
+  const std::string raw = temp + "/frames.rgb";
+  RunOracle({"ffmpeg", "-v", "error", "-y", "-i", avi, "-f", "rawvideo", "-pix_fmt", "rgb24", raw});
+  const std::string all = ReadFile(raw);
+  const size_t size = static_cast<size_t>(w) * h * 3;
+  std::vector<Rgb> frames;
+  for (size_t at = 0; at + size <= all.size(); at += size) frames.push_back(Rgb{w, h, all.substr(at, size)});
+  return frames;
+}
+
+// The bounding box of the pixels brighter than `level` (sum of R, G and B):
+// on a black screen, what the pointer drew. Empty when there are none.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+Box BrightBox(const Rgb& f, int level = 450) {
+  Box b;
+  for (int y = 0; y < f.h; ++y) {
+    for (int x = 0; x < f.w; ++x) {
+      const unsigned char* p = f.at(x, y);
+      if (p[0] + p[1] + p[2] > level) {
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x + 1);
+        b.bottom = std::max(b.bottom, y + 1);
+      }
+    }
+  }
+  return b;
+}
+
+// Share of the pixels on a ring around (cx, cy) of the click ring's radius
+// that have the colour 0xRRGGBB (within a small tolerance).
+double RingShare(const Rgb& f, int cx, int cy, unsigned rgb) {
+  long on = 0, all = 0;
+  for (int y = cy - 16; y <= cy + 16; ++y) {
+    for (int x = cx - 16; x <= cx + 16; ++x) {
+      const double d = std::hypot(x - cx, y - cy);
+      if (std::abs(d - 14.0) > 0.9 || x < 0 || y < 0 || x >= f.w || y >= f.h) continue;
+      ++all;
+      const unsigned char* p = f.at(x, y);
+      if (std::abs(p[0] - static_cast<int>(rgb >> 16 & 0xFF)) < 24 &&
+          std::abs(p[1] - static_cast<int>(rgb >> 8 & 0xFF)) < 24 && std::abs(p[2] - static_cast<int>(rgb & 0xFF)) < 24) {
+        ++on;
+      }
+    }
+  }
+  return all ? static_cast<double>(on) / all : 0.0;
 }
 
 std::string CompRecord(const std::string& code) {
@@ -440,6 +493,119 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
     EXPECT_LT(silence - gap, cut * 1.5) << "no more than the rewound seconds are gone";
   }
   EXPECT_GT(v.read_frames, 30);
+  Close(run);
+}
+
+// The pointer, moved by a real X mouse in steps along a path over an empty
+// (black) part of the screen while recording: every frame that shows it
+// shows it at a point of the path, each point in turn. With
+// "マウスポインタを録画" turned off no frame shows anything but black, and
+// the choice is kept in the settings folder.
+TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
+  // 448 x 252 (16:9) on the empty screen right of everything: frames of
+  // 448 x 252 with the range at (0, 0).
+  constexpr int kLeft = 1100, kTop = 500, kW = 448, kH = 252;
+  const std::vector<std::pair<int, int>> path = {{30, 30}, {200, 60}, {400, 40}, {300, 200}, {60, 180}};
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "pointer on" : "pointer off");
+    StartRecorder();
+    if (!on) {
+      driver().command(run.main, kMenuPointerRokuga);
+      WaitUntil([&] { return Setting(folder, "マウスポインタ.txt") == "0"; }, 10000, "the choice is saved");
+    }
+    XMouseMove(50, 1000);
+    SelectRange(kLeft, kTop, kLeft + kW, kTop + kH, kIdNo);
+    WaitStandby();
+    PressRecord(driver(), run.main, folder.path(), kLongMs);
+    for (const auto& [x, y] : path) {
+      XMouseMove(kLeft + x, kTop + y);
+      Pause(700);
+    }
+    XMouseMove(50, 1000);
+    Pause(300);
+    const std::string avi = StopAndTakeAvi();
+    const StreamFacts v = ExpectJoined(avi, kW, kH);
+    const std::vector<Rgb> frames = AviFrames(avi, kW, kH, work.path());
+    ASSERT_GT(frames.size(), 60u);
+    size_t next = 0, shown = 0;
+    for (size_t n = 0; n < frames.size(); ++n) {
+      const Box b = BrightBox(frames[n]);
+      if (b.empty()) continue;
+      ++shown;
+      ASSERT_TRUE(on) << "frame " << n << " shows something at " << b.left << "," << b.top;
+      // The arrow's tip is its hotspot; its white body starts at most a
+      // couple of pixels right of and below it.
+      size_t at = path.size();
+      for (size_t i = 0; i < path.size(); ++i) {
+        if (b.left - path[i].first >= -1 && b.left - path[i].first <= 3 && b.top - path[i].second >= -1 &&
+            b.top - path[i].second <= 3) {
+          at = i;
+        }
+      }
+      ASSERT_LT(at, path.size()) << "frame " << n << ": the pointer at " << b.left << "," << b.top
+                                 << " is at no point of the path";
+      EXPECT_GE(at + 1, next) << "frame " << n << " goes back along the path";
+      next = std::max(next, at + 1);
+      EXPECT_LT(b.right - b.left, 40) << "frame " << n << ": one pointer's size";
+      EXPECT_LT(b.bottom - b.top, 40) << "frame " << n;
+    }
+    std::cerr << "[e2e] pointer " << (on ? "on" : "off") << ": " << shown << " of " << frames.size()
+              << " frames show it, path points reached: " << next << "\n";
+    if (on) {
+      EXPECT_EQ(next, path.size()) << "every point of the path is in the recording";
+      EXPECT_GT(shown, frames.size() / 2);
+    }
+    Close(run);
+    EXPECT_EQ(Setting(folder, "マウスポインタ.txt"), on ? "1" : "0");
+    EXPECT_GT(v.read_frames, 60);
+    for (const std::string& n : ListFolder(out.path())) std::filesystem::remove(out.path() + "/" + n);
+  }
+}
+
+// With "クリックを丸で表示" a ring in the held button's colour surrounds the
+// pointer while the button is held, and no ring otherwise: left, nothing,
+// right, nothing, over a held scene.
+TEST_F(RecorderOptionsTest, AHeldButtonIsMarkedByARingOfItsColourOnlyWhileHeld) {
+  StartScene();
+  const Hwnd scene = driver().waitWindow("VemtraScene", "VemtraScene", 0, 30000);
+  driver().send(scene, 0x8001 /* WM_APP + 1: hold */, 1, 0);
+  StartRecorder();
+  driver().command(run.main, kMenuClickMaru);
+  WaitUntil([&] { return Setting(folder, "クリック表示.txt") == "1"; }, 10000, "the choice is saved");
+  // The scene exactly: 480 x 300 in a 544 x 306 frame at (32, 3). The
+  // pointer at the scene's top right, away from its square and text.
+  SelectRange(100, 100, 580, 400, kIdNo);
+  WaitStandby();
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  XMouseMove(560, 120);
+  Pause(1500);
+  XMouseDown(1);
+  Pause(1500);
+  XMouseUp(1);
+  Pause(1500);
+  XMouseDown(3);
+  Pause(1500);
+  XMouseUp(3);
+  Pause(1500);
+  const std::string avi = StopAndTakeAvi();
+  ExpectJoined(avi, 544, 306);
+  const std::vector<Rgb> frames = AviFrames(avi, 544, 306, work.path());
+  ASSERT_GT(frames.size(), 150u);
+  // Each frame: L (the amber ring), R (the blue ring), - (no ring); runs of
+  // one kind, in the order the buttons were held.
+  std::string kinds;
+  for (size_t n = 0; n < frames.size(); ++n) {
+    const double left = RingShare(frames[n], 32 + 460, 3 + 20, 0xFFC800);
+    const double right = RingShare(frames[n], 32 + 460, 3 + 20, 0x00A0FF);
+    char k = '?';
+    if (left > 0.6 && right < 0.05) k = 'L';
+    if (right > 0.6 && left < 0.05) k = 'R';
+    if (left < 0.05 && right < 0.05) k = '-';
+    ASSERT_NE(k, '?') << "frame " << n << ": ring shares " << left << " and " << right;
+    if (kinds.empty() || kinds.back() != k) kinds += k;
+  }
+  std::cerr << "[e2e] ring runs: " << kinds << "\n";
+  EXPECT_EQ(kinds, "-L-R-");
   Close(run);
 }
 

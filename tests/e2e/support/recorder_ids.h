@@ -19,6 +19,8 @@ constexpr int kMenuOtoNashi = 1058;
 constexpr int kMenuOnseiIranai = 1059;
 constexpr int kMenuSplit = 1060;
 constexpr int kMenuRecCancel = 1063;
+constexpr int kMenuPointerRokuga = 1072;  // "マウスポインタを録画"
+constexpr int kMenuClickMaru = 1073;      // "クリックを丸で表示"
 
 // Range window.
 constexpr int kIdGamenKoushin = 1037;

@@ -29,6 +29,9 @@ void XClick(int x, int y, int button) {
   Xdotool({"click", std::to_string(button)});
 }
 
+void XMouseDown(int button) { Xdotool({"mousedown", std::to_string(button)}); }
+void XMouseUp(int button) { Xdotool({"mouseup", std::to_string(button)}); }
+
 void XDrag(int x1, int y1, int x2, int y2, int steps, int button) {
   if (steps < 1) steps = 1;
   XMouseMove(x1, y1);

@@ -15,6 +15,8 @@ void XType(const std::string& text);
 void XMouseMove(int x, int y);
 // button: 1 left, 2 middle, 3 right.
 void XClick(int x, int y, int button = 1);
+void XMouseDown(int button = 1);
+void XMouseUp(int button = 1);
 // Press at the first point, move in steps, release at the second.
 void XDrag(int x1, int y1, int x2, int y2, int steps = 10, int button = 1);
 

@@ -37,6 +37,13 @@ TEST(SettingsRules, EasyModeKeepsOneWhenEmptyAndFallsBackToOne)
     }
 }
 
+TEST(SettingsRules, ThePointerIsRecordedUnlessTurnedOff)
+{
+    for (const TextCase& c : {TextCase{"", 1}, TextCase{"0", 0}, TextCase{"1", 1}, TextCase{"x", 0}, TextCase{"7", 1}}) {
+        EXPECT_EQ(PointerRokugaFromText(c.text), c.out) << '"' << c.text << '"';
+    }
+}
+
 TEST(SettingsRules, ClickAtStartKeepsZeroWhenEmptyAndFallsBackToOne)
 {
     for (const TextCase& c : {TextCase{"", 0}, TextCase{"0", 0}, TextCase{"1", 1}, TextCase{"5", 1}, TextCase{"-1", 1}}) {
