@@ -499,13 +499,16 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
 // The pointer, moved by a real X mouse in steps along a path over an empty
 // (black) part of the screen while recording: every frame that shows it
 // shows it at a point of the path, each point in turn. With
-// "マウスポインタを録画" turned off no frame shows anything but black, and
-// the choice is kept in the settings folder.
+// "マウスポインタを録画" turned off no frame shows anything there, and the
+// choice is kept in the settings folder. The range takes in the right part
+// of the moving scene too, so that the recording always has changes.
 TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
-  // 448 x 252 (16:9) on the empty screen right of everything: frames of
-  // 448 x 252 with the range at (0, 0).
-  constexpr int kLeft = 1100, kTop = 500, kW = 448, kH = 252;
-  const std::vector<std::pair<int, int>> path = {{30, 30}, {200, 60}, {400, 40}, {300, 200}, {60, 180}};
+  // 448 x 252 from (400, 100): frames of 464 x 260 with the range at (8, 4);
+  // the scene ends at x 580, so range columns from 185 on are empty.
+  constexpr int kLeft = 400, kTop = 100, kW = 448, kH = 252, kFrameW = 464, kFrameH = 260, kX = 8, kY = 4;
+  constexpr int kEmptyFrom = kX + 185;
+  const std::vector<std::pair<int, int>> path = {{230, 30}, {400, 60}, {300, 200}, {420, 180}, {260, 120}};
+  StartScene();
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "pointer on" : "pointer off");
     StartRecorder();
@@ -513,7 +516,7 @@ TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
       driver().command(run.main, kMenuPointerRokuga);
       WaitUntil([&] { return Setting(folder, "マウスポインタ.txt") == "0"; }, 10000, "the choice is saved");
     }
-    XMouseMove(50, 1000);
+    XMouseMove(1800, 1000);
     SelectRange(kLeft, kTop, kLeft + kW, kTop + kH, kIdNo);
     WaitStandby();
     PressRecord(driver(), run.main, folder.path(), kLongMs);
@@ -521,28 +524,28 @@ TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
       XMouseMove(kLeft + x, kTop + y);
       Pause(700);
     }
-    XMouseMove(50, 1000);
+    XMouseMove(1800, 1000);
     Pause(300);
     const std::string avi = StopAndTakeAvi();
-    const StreamFacts v = ExpectJoined(avi, kW, kH);
-    const std::vector<Rgb> frames = AviFrames(avi, kW, kH, work.path());
+    const StreamFacts v = ExpectJoined(avi, kFrameW, kFrameH);
+    const std::vector<Rgb> frames = AviFrames(avi, kFrameW, kFrameH, work.path());
     ASSERT_GT(frames.size(), 60u);
     size_t next = 0, shown = 0;
     for (size_t n = 0; n < frames.size(); ++n) {
-      const Box b = BrightBox(frames[n]);
+      const Box b = BrightBox(frames[n].crop(kEmptyFrom, 0, kFrameW - kEmptyFrom, kFrameH));
       if (b.empty()) continue;
       ++shown;
-      ASSERT_TRUE(on) << "frame " << n << " shows something at " << b.left << "," << b.top;
+      ASSERT_TRUE(on) << "frame " << n << " shows something at " << b.left + kEmptyFrom - kX << "," << b.top - kY;
       // The arrow's tip is its hotspot; its white body starts at most a
       // couple of pixels right of and below it.
       size_t at = path.size();
       for (size_t i = 0; i < path.size(); ++i) {
-        if (b.left - path[i].first >= -1 && b.left - path[i].first <= 3 && b.top - path[i].second >= -1 &&
-            b.top - path[i].second <= 3) {
+        const int dx = b.left + kEmptyFrom - kX - path[i].first, dy = b.top - kY - path[i].second;
+        if (dx >= -1 && dx <= 3 && dy >= -1 && dy <= 3) {
           at = i;
         }
       }
-      ASSERT_LT(at, path.size()) << "frame " << n << ": the pointer at " << b.left << "," << b.top
+      ASSERT_LT(at, path.size()) << "frame " << n << ": the pointer at " << b.left + kEmptyFrom - kX << "," << b.top - kY
                                  << " is at no point of the path";
       EXPECT_GE(at + 1, next) << "frame " << n << " goes back along the path";
       next = std::max(next, at + 1);
@@ -552,6 +555,9 @@ TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
     std::cerr << "[e2e] pointer " << (on ? "on" : "off") << ": " << shown << " of " << frames.size()
               << " frames show it, path points reached: " << next << "\n";
     if (on) {
+      // A frame to look at, kept with the test's artifacts.
+      RunOracle({"ffmpeg", "-v", "error", "-y", "-i", avi, "-vf", "select=eq(n\\," + std::to_string(frames.size() / 2) + ")",
+                 "-vframes", "1", E2eEnv::Get().artifactsDir() + "/" + CurrentTestName() + "-frame.png"});
       EXPECT_EQ(next, path.size()) << "every point of the path is in the recording";
       EXPECT_GT(shown, frames.size() / 2);
     }
@@ -605,7 +611,80 @@ TEST_F(RecorderOptionsTest, AHeldButtonIsMarkedByARingOfItsColourOnlyWhileHeld) 
     if (kinds.empty() || kinds.back() != k) kinds += k;
   }
   std::cerr << "[e2e] ring runs: " << kinds << "\n";
+  // A frame to look at: the first with the left ring.
+  for (size_t n = 0; n < frames.size(); ++n) {
+    if (RingShare(frames[n], 32 + 460, 3 + 20, 0xFFC800) > 0.6) {
+      RunOracle({"ffmpeg", "-v", "error", "-y", "-i", avi, "-vf", "select=eq(n\\," + std::to_string(n) + ")",
+                 "-vframes", "1", E2eEnv::Get().artifactsDir() + "/" + CurrentTestName() + "-frame.png"});
+      break;
+    }
+  }
   EXPECT_EQ(kinds, "-L-R-");
+  Close(run);
+}
+
+// The pointer's own shape: over an edit control it is the I-beam, an
+// inverting pointer, narrower than the arrow. Under Wine a program reads
+// the shape only of the pointer over its own windows, so the edit is the
+// recorder's own (the recording time on its main window); elsewhere the
+// recorder draws the arrow.
+TEST_F(RecorderOptionsTest, OverAnEditControlTheIBeamIsRecorded) {
+  // The range window's buttons out of the way of the drag.
+  WriteSetting(folder, "HanniBTPt.txt", "1500\r\n900\r\n");
+  StartRecorder();
+  const Rect edit = driver().rect(run.main, 1010);  // shown while recording
+  // 448 x 252 from just left of and above the edit: frames of 464 x 260,
+  // the range at (8, 4).
+  const int left = std::max(0, edit.left - 20), top = std::max(0, edit.top - 20);
+  XMouseMove(1800, 1000);
+  SelectRange(left, top, left + 448, top + 252, kIdNo);
+  WaitStandby();
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  driver().focus(run.main);
+  Pause(1000);
+  ASSERT_TRUE(driver().state(run.main, 1010).visible) << "the recording time shows";
+  // On the empty screen below the window, then right of the edit's text
+  // inside its border. (Under Wine the system hands out the foreground
+  // thread's last pointer wherever the pointer is, so the arrow comes first.)
+  const int ex = edit.right - 4, ey = edit.centerY();
+  XMouseMove(left + 300, top + 200);
+  Pause(1500);
+  XMouseMove(ex, ey);
+  Pause(1500);
+  XMouseMove(1800, 1000);
+  Pause(500);
+  const std::string avi = StopAndTakeAvi();
+  ExpectJoined(avi, 464, 260);
+  const std::vector<Rgb> frames = AviFrames(avi, 464, 260, work.path());
+  ASSERT_GT(frames.size(), 90u);
+  // What the pointer changed: a frame against the first frame, near a point.
+  auto changed = [&](const Rgb& f, int px, int py) {
+    Box b;
+    for (int y = std::max(0, py - 30); y < std::min(f.h, py + 40); ++y) {
+      for (int x = std::max(0, px - 30); x < std::min(f.w, px + 40); ++x) {
+        const unsigned char* p = f.at(x, y);
+        const unsigned char* q = frames.front().at(x, y);
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 120) {
+          b.left = std::min(b.left, x);
+          b.top = std::min(b.top, y);
+          b.right = std::max(b.right, x + 1);
+          b.bottom = std::max(b.bottom, y + 1);
+        }
+      }
+    }
+    return b;
+  };
+  int ibeams = 0, arrows = 0;
+  for (const Rgb& f : frames) {
+    const Box e = changed(f, ex - left + 8, ey - top + 4);
+    if (!e.empty() && e.right - e.left <= 9 && e.bottom - e.top >= 12) ++ibeams;
+    const Box a = changed(f, 300 + 8, 200 + 4);
+    if (!a.empty() && a.right - a.left >= 10 && a.bottom - a.top >= 16) ++arrows;
+  }
+  std::cerr << "[e2e] frames with the I-beam over the edit: " << ibeams << ", with the arrow below: " << arrows
+            << " of " << frames.size() << "\n";
+  EXPECT_GT(ibeams, 20) << "about a second and a half over the edit";
+  EXPECT_GT(arrows, 20) << "about a second and a half on the empty screen";
   Close(run);
 }
 
