@@ -18,13 +18,21 @@ HCURSOR glPointerShapeHandle;
 PointerPicture glPointerShape;
 bool glPointerShapeOk;
 
-// The cost of the pointer step, traced once a second.
+// The cost of the pointer step, traced once a second: the whole step and
+// the drawing alone (the rest is asking the system).
 struct PointerCost {
     LARGE_INTEGER frequency{};
-    long long sum = 0, most = 0;
+    long long sum = 0, most = 0, drawSum = 0;
     long calls = 0, shapes = 0;
     DWORD since = 0;
 } glPointerCost;
+
+long long Ticks()
+{
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t.QuadPart;
+}
 
 // A bitmap's pixels as 32-bit values, rows from the top.
 bool BitmapPixels(HBITMAP bitmap, int32_t width, int32_t height, std::vector<uint32_t>* out)
@@ -124,6 +132,7 @@ void PointerDrawNow(uint8_t* pixels)
     }
     const int32_t x = info.ptScreenPos.x - glHanniLeft, y = info.ptScreenPos.y - glHanniTop;
     const PointerPlace place = PlaceNow();
+    const long long drawStart = Ticks();
     if (glClickMaruFlag) {
         // The buttons as the user presses them, whichever is the primary one.
         const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
@@ -139,24 +148,26 @@ void PointerDrawNow(uint8_t* pixels)
             PointerDraw(pixels, place, *shape, x, y);
         }
     }
+    glPointerCost.drawSum += Ticks() - drawStart;
 }
 
-void CostCount(const LARGE_INTEGER& start)
+void CostCount(long long start)
 {
-    LARGE_INTEGER end;
-    QueryPerformanceCounter(&end);
     PointerCost& c = glPointerCost;
-    const long long ticks = end.QuadPart - start.QuadPart;
+    const long long ticks = Ticks() - start;
     c.sum += ticks;
     c.most = ticks > c.most ? ticks : c.most;
     c.calls += 1;
     const DWORD now = GetTickCount();
     if (now - c.since >= 1000 && c.frequency.QuadPart > 0) {
-        // Grabs in the last second, their mean and longest pointer step in
-        // microseconds, shapes read, the range's width.
-        DebugTrace("●Pointer", c.calls, static_cast<long>(c.sum * 1000000 / c.frequency.QuadPart / c.calls),
-                   static_cast<long>(c.most * 1000000 / c.frequency.QuadPart), c.shapes, glRecWidth);
-        c.sum = c.most = 0;
+        // Grabs in the last second; the pointer step's mean and longest
+        // time, and the mean time of its drawing (a pointer shape read from
+        // the system included), in microseconds; shapes read.
+        const long long perMicro = c.frequency.QuadPart;
+        DebugTrace("●Pointer", c.calls, static_cast<long>(c.sum * 1000000 / perMicro / c.calls),
+                   static_cast<long>(c.most * 1000000 / perMicro), static_cast<long>(c.drawSum * 1000000 / perMicro / c.calls),
+                   c.shapes);
+        c.sum = c.most = c.drawSum = 0;
         c.calls = c.shapes = 0;
         c.since = now;
     }
@@ -172,8 +183,7 @@ void PointerIntoGrab(uint8_t* pixels)
     if (glPointerCost.frequency.QuadPart == 0) {
         QueryPerformanceFrequency(&glPointerCost.frequency);
     }
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
+    const long long start = Ticks();
     PointerDrawNow(pixels);
     CostCount(start);
 }

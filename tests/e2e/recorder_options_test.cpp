@@ -509,6 +509,7 @@ TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
   constexpr int kEmptyFrom = kX + 185;
   const std::vector<std::pair<int, int>> path = {{230, 30}, {400, 60}, {300, 200}, {420, 180}, {260, 120}};
   StartScene();
+  driver().call({"trace_start"});
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "pointer on" : "pointer off");
     StartRecorder();
@@ -555,6 +556,12 @@ TEST_F(RecorderOptionsTest, ThePointerIsRecordedWhereItIsAndNotWhenTurnedOff) {
     std::cerr << "[e2e] pointer " << (on ? "on" : "off") << ": " << shown << " of " << frames.size()
               << " frames show it, path points reached: " << next << "\n";
     if (on) {
+      // The pointer step's cost per grab as the recorder traced it, once a
+      // second: grabs, mean and longest microseconds (figures only).
+      for (const std::string& field : driver().call({"trace_take", std::to_string(run.pid)})) {
+        const size_t at = field.find("●Pointer=");
+        if (at != std::string::npos) std::cerr << "[e2e] " << field.substr(at) << "\n";
+      }
       // A frame to look at, kept with the test's artifacts.
       RunOracle({"ffmpeg", "-v", "error", "-y", "-i", avi, "-vf", "select=eq(n\\," + std::to_string(frames.size() / 2) + ")",
                  "-vframes", "1", E2eEnv::Get().artifactsDir() + "/" + CurrentTestName() + "-frame.png"});
