@@ -96,14 +96,38 @@ bool ShapeRead(HCURSOR handle, PointerPicture* shape)
     return ok;
 }
 
+// An animated pointer's frames: user32's GetCursorFrameInfo (there since
+// Windows XP, also in Wine, not in the headers) gives the handle of frame
+// `step`, the frame count and the frames' length in 1/60 s.
+using CursorFrameInfoFn = HCURSOR(WINAPI*)(HCURSOR, DWORD, DWORD, DWORD*, DWORD*);
+
+CursorFrameInfoFn CursorFrameInfo()
+{
+    static const CursorFrameInfoFn fn = reinterpret_cast<CursorFrameInfoFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetCursorFrameInfo")));
+    return fn;
+}
+
+// The frame of an animated pointer that shows now, as the frames run at
+// their own pace; any other pointer as it is.
+HCURSOR FrameNow(HCURSOR handle)
+{
+    const CursorFrameInfoFn info = CursorFrameInfo();
+    DWORD jiffies = 0, steps = 0;
+    if (info == nullptr || info(handle, 0, 0, &jiffies, &steps) == nullptr || steps < 2 || jiffies == 0) {
+        return handle;
+    }
+    const DWORD step = static_cast<DWORD>(static_cast<unsigned long long>(GetTickCount()) * 60 / 1000 / jiffies % steps);
+    const HCURSOR frame = info(handle, 0, step, &jiffies, &steps);
+    return frame != nullptr ? frame : handle;
+}
+
 // The shape the screen shows now. A pointer the system shows without
 // telling its shape (over no window; under Wine, over another program's
 // window) is drawn as the arrow.
 const PointerPicture* ShapeNow(HCURSOR handle)
 {
-    if (handle == nullptr) {
-        handle = LoadCursorA(nullptr, IDC_ARROW);
-    }
+    handle = handle != nullptr ? FrameNow(handle) : LoadCursorA(nullptr, IDC_ARROW);
     if (handle != glPointerShapeHandle) {
         glPointerShapeHandle = handle;
         glPointerShapeOk = ShapeRead(handle, &glPointerShape);
