@@ -123,14 +123,15 @@ HCURSOR FrameNow(HCURSOR handle)
 }
 
 // The shape the screen shows now. A pointer the system shows without
-// telling its shape (over no window; under Wine, over another program's
-// window) is drawn as the arrow.
+// telling its shape (over no window; under Wine, another program's pointer,
+// whose handle is of no use here) is drawn as the arrow.
 const PointerPicture* ShapeNow(HCURSOR handle)
 {
-    handle = handle != nullptr ? FrameNow(handle) : LoadCursorA(nullptr, IDC_ARROW);
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    handle = handle != nullptr ? FrameNow(handle) : arrow;
     if (handle != glPointerShapeHandle) {
         glPointerShapeHandle = handle;
-        glPointerShapeOk = ShapeRead(handle, &glPointerShape);
+        glPointerShapeOk = ShapeRead(handle, &glPointerShape) || ShapeRead(arrow, &glPointerShape);
         glPointerCost.shapes += 1;
     }
     return glPointerShapeOk ? &glPointerShape : nullptr;

@@ -615,6 +615,11 @@ TEST_F(RecorderOptionsTest, AHeldButtonIsMarkedByARingOfItsColourOnlyWhileHeld) 
     if (right > 0.6 && left < 0.05) k = 'R';
     if (left < 0.05 && right < 0.05) k = '-';
     ASSERT_NE(k, '?') << "frame " << n << ": ring shares " << left << " and " << right;
+    // With a ring, the pointer itself inside it, over the scene's dark blue.
+    if (k != '-') {
+      const Box pointer = BrightBox(frames[n].crop(32 + 460 - 8, 3 + 20 - 8, 20, 24));
+      EXPECT_FALSE(pointer.empty()) << "frame " << n << " has no pointer at the ring's centre";
+    }
     if (kinds.empty() || kinds.back() != k) kinds += k;
   }
   std::cerr << "[e2e] ring runs: " << kinds << "\n";
