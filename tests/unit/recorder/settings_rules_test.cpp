@@ -39,7 +39,7 @@ TEST(SettingsRules, EasyModeKeepsOneWhenEmptyAndFallsBackToOne)
 
 TEST(SettingsRules, ThePointerIsRecordedUnlessTurnedOff)
 {
-    for (const TextCase& c : {TextCase{"", 1}, TextCase{"0", 0}, TextCase{"1", 1}, TextCase{"x", 0}, TextCase{"7", 1}}) {
+    for (const TextCase& c : {TextCase{"", 1}, TextCase{"0", 0}, TextCase{"1", 1}, TextCase{"-1", 1}, TextCase{"7", 1}}) {
         EXPECT_EQ(PointerRokugaFromText(c.text), c.out) << '"' << c.text << '"';
     }
 }
