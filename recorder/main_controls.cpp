@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "common/win/system_parts.h"
+#include "recorder/core/slideshow_rules.h"
 #include "recorder/recorder_globals.h"
 
 namespace {
@@ -71,8 +72,8 @@ void MainControlsCreate(HWND hwnd)
                                        hwnd, c.id);
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(glhFont[kFontMain]), TRUE);
         if (c.id == kIdSSUpDown) {
-            SendMessageA(item, UDM_SETRANGE32, 0, 100);
-            SendMessageA(item, UDM_SETPOS32, 0, 0);
+            SendMessageA(item, UDM_SETRANGE32, kSlideByouMin, kSlideByouMax);
+            SendMessageA(item, UDM_SETPOS32, 0, kSlideByouMin);
         }
     }
 }

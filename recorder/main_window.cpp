@@ -16,6 +16,7 @@
 #include "recorder/busy_meter.h"
 #include "recorder/codec_choice.h"
 #include "recorder/core/main_window_rules.h"
+#include "recorder/core/slideshow_rules.h"
 #include "recorder/help_window.h"
 #include "recorder/main_controls.h"
 #include "recorder/main_menu.h"
@@ -410,7 +411,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->idFrom == static_cast<UINT_PTR>(kIdSSUpDown) && hdr->code == static_cast<UINT>(UDN_DELTAPOS)) {
-            glSSByou += reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
+            glSSByou = SlideByouAfterArrow(glSSByou, reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
         }
         return 0;
     }

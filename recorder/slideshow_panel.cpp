@@ -52,6 +52,7 @@ HDC glhSSMemDC;
 HGDIOBJ glhSSMemDCBefore;
 char (*glSSPath)[MAX_PATH];
 Slide glSlides[kSlideMax];
+bool glSlideFailed[kSlideMax];  // could not be loaded: reported once, skipped since
 HWND glhPixconv;
 
 void TitleCount(HWND hwnd)
@@ -113,8 +114,7 @@ bool SlideLoad(int n, int waitMs)
     return true;
 }
 
-// A slide that cannot be loaded stays current and is tried again each time
-// it starts again; one message at a time.
+// A slide that cannot be loaded is reported by one box.
 void LoadFailed(int n)
 {
     if (glSSMessageUp) {
@@ -134,13 +134,53 @@ bool Standing()
            glKetsugouChuuFlag != 0;
 }
 
+// Slide n becomes a new slide of the path in glSSPath[n].
+void SlideAdd(HWND hwnd, int n)
+{
+    glSlides[n] = Slide{};
+    glSlideFailed[n] = false;
+    PixconvSlideConvert(glhPixconv, hwnd, glSSPath[n], n);
+}
+
+// The current slide, loaded when it has no picture yet (whichever way it
+// became current: a drop, the automatic show, a removal). A slide that
+// cannot be loaded is reported once and skipped: the show goes on with the
+// next one. False when no slide can be shown.
+bool CurrentShown()
+{
+    for (int tries = 0; tries < glSSMaisuu; ++tries) {
+        if (glSSNum < 0 || glSSNum >= glSSMaisuu) {
+            glSSNum = 0;
+        }
+        if (glSlides[glSSNum].picture != nullptr) {
+            return true;
+        }
+        if (!glSlideFailed[glSSNum]) {
+            if (SlideLoad(glSSNum, 0)) {
+                glSSTick = 0;
+                return true;
+            }
+            // Marked first: the ticks that come while the box is up skip it.
+            glSlideFailed[glSSNum] = true;
+            LoadFailed(glSSNum);
+        }
+        const int32_t next = SlideNextShown(glSSNum, glSSMaisuu, glSlideFailed);
+        if (next < 0) {
+            return false;
+        }
+        glSSNum = next;
+        glSSTick = 0;
+    }
+    return false;
+}
+
 void Tick(HWND hwnd)
 {
     if (glBusyLevel >= 7 || Standing() || glSSMaisuu == 0) {
         return;
     }
     if (glSSMatteFlag) {
-        PixconvSlideConvert(glhPixconv, hwnd, glSSPath[glSSMaisuu], glSSMaisuu);
+        SlideAdd(hwnd, glSSMaisuu);
         glSSMatteFlag = 0;
         glSSMaisuu += 1;
         TitleCount(hwnd);
@@ -152,20 +192,10 @@ void Tick(HWND hwnd)
         }
         glSSTick = 0;
     }
-    if (glSSNum < 0 || glSSNum >= glSSMaisuu) {
-        glSSNum = 0;
-    }
-    Slide& s = glSlides[glSSNum];
-    if (glSSTick == 0 && s.picture == nullptr) {
-        if (!SlideLoad(glSSNum, 0)) {
-            LoadFailed(glSSNum);
-            return;
-        }
-        Sleep(5);
-    }
-    if (s.picture == nullptr) {
+    if (!CurrentShown()) {
         return;
     }
+    Slide& s = glSlides[glSSNum];
     Select(glSSNum);
     SlideStep(&s.m, glSSWidth, glSSHeight);
     glSSTick += 1;
@@ -198,6 +228,13 @@ void Paint(HWND hwnd)
 
 void Drop(HWND hwnd, HDROP drop)
 {
+    if (glSSMatteFlag) {
+        // A picture of the last drop still waits for its conversion: this
+        // drop would take its place.
+        SetWindowTextA(hwnd, "待って★");
+        DragFinish(drop);
+        return;
+    }
     ShowWindow(GetDlgItem(hwnd, kIdSetsumei), SW_HIDE);
     glSSDropped = true;
     if (glSSMaisuu >= kSlideMax) {
@@ -223,7 +260,7 @@ void Drop(HWND hwnd, HDROP drop)
             return;
         }
         Sleep(5);
-        PixconvSlideConvert(glhPixconv, hwnd, path, glSSMaisuu);
+        SlideAdd(hwnd, glSSMaisuu);
         glSSMaisuu += 1;
         if (glSSMaisuu >= kSlideMax) {
             SetWindowTextA(hwnd, "満杯です");
@@ -231,15 +268,13 @@ void Drop(HWND hwnd, HDROP drop)
         }
         TitleCount(hwnd);
     }
+    DragFinish(drop);
     if (glSSMaisuu > 0) {
         glSSNum = glSSMaisuu - 1;
-        Slide& s = glSlides[glSSNum];
-        if (s.picture != nullptr || SlideLoad(glSSNum, 5)) {
-            Sleep(5);
+        if (CurrentShown()) {
             Select(glSSNum);
         }
     }
-    DragFinish(drop);
 }
 
 void Create(HWND hwnd)
@@ -254,7 +289,7 @@ void Create(HWND hwnd)
     glhSSMemDC = CreateCompatibleDC(glSSBufDC.memDC);
     HWND arrows = MainItem(kIdSSUpDown);
     if (arrows != nullptr) {
-        SendMessageA(arrows, UDM_SETRANGE32, 1, 60);
+        SendMessageA(arrows, UDM_SETRANGE32, kSlideByouMin, kSlideByouMax);
         SendMessageA(arrows, UDM_SETPOS32, 0, glSSByou);
         SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(MainItem(kIdSSByou)), 0);
     }
@@ -315,6 +350,7 @@ void RemoveLast(HWND hwnd)
         DeleteObject(s.picture);
     }
     s = Slide{};
+    glSlideFailed[glSSNum] = false;
     glSSMaisuu -= 1;
     glSSNum = glSSMaisuu - 1;
     glSSTick = SlideTickAfterRemove(glSSByou);

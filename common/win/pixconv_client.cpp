@@ -104,6 +104,9 @@ void PixconvSlideConvert(HWND service, HWND replyWnd, char* slidePath, int slide
     }
     char out[MAX_PATH];
     OutputPathForSlide(out, slideNum);
+    // A picture that cannot be converted must not show what an earlier
+    // slide of this number (or an earlier run) left there.
+    DeleteFileA(out);
     PixconvRequest(service, replyWnd, out, slidePath);
     std::snprintf(slidePath, MAX_PATH, "%s", out);
 }

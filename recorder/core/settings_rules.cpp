@@ -1,6 +1,7 @@
 #include "recorder/core/settings_rules.h"
 
 #include "common/core/settings_text.h"
+#include "recorder/core/slideshow_rules.h"
 
 uint8_t FlagOrZero(int32_t value)
 {
@@ -43,7 +44,9 @@ int32_t ChannelsFromValue(int32_t value)
 
 int32_t SSByouFromValue(int32_t value)
 {
-    return value <= 0 ? 10 : value;
+    // A value the arrows cannot give (a file written before they were
+    // limited) counts as missing, and a long one as the longest.
+    return value <= 0 ? 10 : value > kSlideByouMax ? kSlideByouMax : value;
 }
 
 int32_t RecTimerFromValue(int32_t value)

@@ -123,6 +123,23 @@ void SlideStep(SlideMotion* m, int32_t panelW, int32_t panelH)
     }
 }
 
+int32_t SlideByouAfterArrow(int32_t byou, int32_t delta)
+{
+    const int64_t next = static_cast<int64_t>(byou) + delta;
+    return static_cast<int32_t>(next < kSlideByouMin ? kSlideByouMin : next > kSlideByouMax ? kSlideByouMax : next);
+}
+
+int32_t SlideNextShown(int32_t now, int32_t maisuu, const bool* failed)
+{
+    for (int32_t k = 1; k <= maisuu; ++k) {
+        const int32_t n = static_cast<int32_t>((static_cast<int64_t>(now) + k) % maisuu);
+        if (n >= 0 && !failed[n]) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 bool SlideChangeDue(int32_t byou, int32_t ticks)
 {
     return static_cast<float>(byou) * 1000.0f <= static_cast<float>(ticks) * kSlideTickMs;

@@ -39,6 +39,18 @@ void SlideRefit(SlideMotion* m, int32_t panelW, int32_t panelH);
 // One tick's zoom and pan of the current slide.
 void SlideStep(SlideMotion* m, int32_t panelW, int32_t panelH);
 
+// The seconds a slide is shown: 1 to 60, what the arrows allow.
+constexpr int32_t kSlideByouMin = 1;
+constexpr int32_t kSlideByouMax = 60;
+// The seconds after a click of the arrows (delta -1 or +1, or more for a
+// held arrow), kept within those limits.
+int32_t SlideByouAfterArrow(int32_t byou, int32_t delta);
+
+// The slide shown after slide `now` among `maisuu` slides: the next one
+// (after the last, the first) that has not failed to load; -1 when every
+// slide has failed.
+int32_t SlideNextShown(int32_t now, int32_t maisuu, const bool* failed);
+
 // The slide has been shown long enough: byou x 1000 <= ticks x 33.3.
 bool SlideChangeDue(int32_t byou, int32_t ticks);
 // The tick count that makes the next tick change the slide at once.

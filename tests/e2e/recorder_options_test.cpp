@@ -158,6 +158,27 @@ double RingShare(const Rgb& f, int cx, int cy, unsigned rgb) {
   return all ? static_cast<double>(on) / all : 0.0;
 }
 
+// The colour a part of the screen mostly has: 'r', 'g', 'b' for a pure red,
+// green or blue, 'k' for black, '?' otherwise.
+char MainColour(const Rgb& a) {
+  long n[4] = {};
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      const unsigned char* p = a.at(x, y);
+      const bool r = p[0] > 180, g = p[1] > 180, b = p[2] > 180, dark = p[0] < 60 && p[1] < 60 && p[2] < 60;
+      if (r && p[1] < 80 && p[2] < 80) ++n[0];
+      if (g && p[0] < 80 && p[2] < 80) ++n[1];
+      if (b && p[0] < 80 && p[1] < 80) ++n[2];
+      if (dark) ++n[3];
+    }
+  }
+  const long all = static_cast<long>(a.w) * a.h;
+  for (int i = 0; i < 4; ++i) {
+    if (n[i] * 10 > all * 8) return "rgbk"[i];
+  }
+  return '?';
+}
+
 std::string CompRecord(const std::string& code) {
   std::string record(64, '\0');
   record[0] = 64;
@@ -697,6 +718,96 @@ TEST_F(RecorderOptionsTest, OverAnEditControlTheIBeamIsRecorded) {
             << " of " << frames.size() << "\n";
   EXPECT_GT(ibeams, 20) << "about a second and a half over the edit";
   EXPECT_GT(arrows, 20) << "about a second and a half on the empty screen";
+  Close(run);
+}
+
+// Three single-colour pictures dropped at once, one second each, and
+// "スライドショー自動": the strip of the recording shows the three colours in
+// turn. Then, in standby, a right-click removes the last slide and the show
+// goes on with the others; a file that is no picture brings exactly one box
+// and the show goes on.
+TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnAfterRemovalsAndBadFiles) {
+  WriteSetting(folder, "ＳＳ秒数.txt", "1");
+  StartScene();
+  StartRecorder();
+  // 300 x 300 in a 544 x 306 frame: the panel gets the 244 columns right of it.
+  SelectRange(100, 120, 400, 420, kIdNo);
+  WaitStandby();
+  driver().click(run.main, 1023);  // スライドショーを付ける
+  const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
+  WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  const Rect pc = driver().clientRect(panel);
+  std::vector<std::string> pictures;
+  for (const char* colour : {"red", "lime", "blue"}) {
+    pictures.push_back(work.path() + "/" + colour + ".bmp");
+    RunOracle({"convert", "-size", "320x240", std::string("xc:") + colour, "-type", "TrueColor", "BMP3:" + pictures.back()});
+  }
+  XdndSource source(E2eEnv::Get().display());
+  source.Drop(pc.centerX(), pc.centerY(), pictures);
+  WaitUntil([&] { return driver().text(panel) == "3/200枚"; }, 30000, "the panel counts three slides");
+  driver().click(run.main, 1015);  // スライドショー自動
+  WaitUntil([&] { return driver().state(run.main, 1015).checked == 1; }, 10000, "スライドショー自動 is checked");
+
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(5000);
+  const std::string avi = StopAndTakeAvi();
+  ExpectJoined(avi, 544, 306);
+  // The strip: x 300 ... 533 (the panel's last 10 columns are black).
+  std::string runs;
+  for (const Rgb& f : AviFrames(avi, 544, 306, work.path())) {
+    const char c = MainColour(f.crop(300, 10, 234, 286));
+    if (runs.empty() || runs.back() != c) runs += c;
+  }
+  std::cerr << "[e2e] colours of the strip, run by run: " << runs << "\n";
+  EXPECT_EQ(runs.find('k'), std::string::npos) << "never a black strip";
+  EXPECT_EQ(runs.find('?'), std::string::npos) << "one picture at a time";
+  for (const char* turn : {"rgb", "gbr", "brg"}) {
+    if (runs.find(turn) != std::string::npos) runs = turn;
+  }
+  EXPECT_EQ(runs.size(), 3u) << "the three colours in turn";
+
+  // What the panel shows now and over the next seconds.
+  auto now = [&] {
+    return MainColour(
+        ScreenPart(SaveScreenshot("panel"), pc.left + 20, pc.top + 20, 150, 150, false, 150, 150, work.path()));
+  };
+  auto shown = [&](int seconds) {
+    std::string seen;
+    for (int i = 0; i < seconds * 5; ++i) {
+      const char c = now();
+      if (seen.empty() || seen.back() != c) seen += c;
+      Pause(200);
+    }
+    return seen;
+  };
+  // The right-click removes the last slide while it shows: at the moment it
+  // comes up, so that the click lands within its second.
+  char before = now();
+  WaitUntil([&] {
+    const char c = now();
+    const bool up = c == 'b' && before != 'b';
+    before = c;
+    return up;
+  }, 20000, "the blue slide, the last one, comes up", 0);
+  driver().clickAt(pc.centerX(), pc.centerY(), "right");
+  const std::string after_removal = shown(4);
+  std::cerr << "[e2e] after the removal: " << after_removal << "\n";
+  EXPECT_EQ(after_removal.find('b'), std::string::npos) << "the removed slide is gone";
+  EXPECT_NE(after_removal.find('r'), std::string::npos) << "the show goes on";
+  EXPECT_NE(after_removal.find('g'), std::string::npos) << "the show goes on";
+
+  const std::string text = work.path() + "/notes.txt";
+  WriteFile(text, "not a picture");
+  source.Drop(pc.centerX(), pc.centerY(), {text});
+  const MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000, "BmpLoad");
+  Pause(1500);
+  driver().answer(box.hwnd, kIdOk);
+  driver().waitGone(box.hwnd, 10000);
+  const std::string after_bad = shown(4);
+  std::cerr << "[e2e] after the bad file: " << after_bad << "\n";
+  EXPECT_EQ(driver().findWindow("#32770", "BmpLoad", run.pid), 0u) << "exactly one box";
+  EXPECT_NE(after_bad.find('r'), std::string::npos) << "the show goes on";
+  EXPECT_NE(after_bad.find('g'), std::string::npos) << "the show goes on";
   Close(run);
 }
 

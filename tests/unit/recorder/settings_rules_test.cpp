@@ -60,7 +60,7 @@ TEST(SettingsRules, OnlyOneMeansMono)
 
 TEST(SettingsRules, SlideshowSecondsNotAboveZeroBecomeTen)
 {
-    for (const ValueCase& c : {ValueCase{0, 10}, ValueCase{-5, 10}, ValueCase{25, 25}, ValueCase{1, 1}}) {
+    for (const ValueCase& c : {ValueCase{0, 10}, ValueCase{-5, 10}, ValueCase{25, 25}, ValueCase{1, 1}, ValueCase{60, 60}, ValueCase{61, 60}}) {
         EXPECT_EQ(SSByouFromValue(c.in), c.out) << c.in;
     }
 }

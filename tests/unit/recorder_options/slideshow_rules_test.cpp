@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int32_t kW = 200, kH = 400;  // the panel before any range
@@ -155,3 +157,29 @@ TEST(SlideshowRules, DragAndWheelChangeTheSpeeds)
 }
 
 }  // namespace
+
+TEST(SlideshowRules, TheArrowsKeepTheSecondsFromOneToSixty)
+{
+    struct Case {
+        int32_t byou, delta, after;
+    };
+    for (const Case& c : {Case{10, 1, 11}, Case{10, -1, 9}, Case{1, -1, 1}, Case{2, -5, 1}, Case{60, 1, 60},
+                          Case{59, 3, 60}, Case{0, -1, 1}, Case{-4, 1, 1}}) {
+        EXPECT_EQ(SlideByouAfterArrow(c.byou, c.delta), c.after) << c.byou << " " << c.delta;
+    }
+}
+
+TEST(SlideshowRules, TheShowSkipsSlidesThatFailedToLoad)
+{
+    struct Case {
+        int32_t now;
+        std::vector<int> failed;  // 1: failed
+        int32_t next;
+    };
+    for (const Case& c : {Case{0, {0, 0, 0}, 1}, Case{2, {0, 0, 0}, 0}, Case{0, {0, 1, 0}, 2}, Case{1, {0, 1, 1}, 0},
+                          Case{0, {0, 1, 1}, 0}, Case{0, {1, 1, 1}, -1}, Case{0, {0}, 0}}) {
+        bool failed[kSlideMax] = {};
+        for (size_t i = 0; i < c.failed.size(); ++i) failed[i] = c.failed[i] != 0;
+        EXPECT_EQ(SlideNextShown(c.now, static_cast<int32_t>(c.failed.size()), failed), c.next) << c.now;
+    }
+}
