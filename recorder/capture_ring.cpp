@@ -173,6 +173,7 @@ void FrameGeometryApply()
     HanniGeometryFix(0);
     glFrameLayout = FrameLayoutMake(glWriteWidth, glWriteHeight, glScaledWidth, glScaledHeight, glOffsetX, glOffsetY);
     glImageBytes = glFrameLayout.imageBytes;
+    FrameLayoutChanged();
 }
 
 int CapturePrepare()

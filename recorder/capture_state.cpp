@@ -2,6 +2,12 @@
 
 uint32_t glImageBytes;
 FrameLayout glFrameLayout;
+std::atomic<uint32_t> glFrameLayoutGen{1};
+
+void FrameLayoutChanged()
+{
+    glFrameLayoutGen.fetch_add(1, std::memory_order_release);
+}
 
 FSFMBitmap glBufBMP[kRingSlotMax];
 std::atomic<int32_t> glBMPSuu{0};

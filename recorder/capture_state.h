@@ -24,6 +24,12 @@
 // recording; the engine reads them from there.
 extern uint32_t glImageBytes;
 extern FrameLayout glFrameLayout; // the same geometry as the picture kernels take it
+// Counts the changes of glFrameLayout (a new ring, the slideshow attached or
+// detached), written after the layout by the window's thread. The capture
+// tick makes a slot's margins black before its first grab under a new
+// layout (glSlotLayoutGen, the tick's own).
+extern std::atomic<uint32_t> glFrameLayoutGen;
+void FrameLayoutChanged();
 
 // The ring: glBMPSuu file-backed pictures of the written frame size.
 extern FSFMBitmap glBufBMP[kRingSlotMax];

@@ -217,6 +217,18 @@ void Accept(int file, uint32_t tickTime, uint32_t grabMs)
     glLastFrameTime = tickTime;
 }
 
+// A slot reused under a new layout still holds the margins of the old one
+// (another range's columns, a detached slideshow's strip): black first.
+void SlotMarginsFresh(int slot)
+{
+    static uint32_t slotGen[kRingSlotMax];
+    const uint32_t gen = glFrameLayoutGen.load(std::memory_order_acquire);
+    if (slot >= 0 && slot < kRingSlotMax && slotGen[slot] != gen) {
+        FrameMarginClear(SlotPixels(slot), glFrameLayout);
+        slotGen[slot] = gen;
+    }
+}
+
 void GrabLoop(int file, uint32_t tickTime)
 {
     FSFMBitmapDC& surface = glGamenSUglBufDC[1];
@@ -235,6 +247,7 @@ void GrabLoop(int file, uint32_t tickTime)
         if (surface.memDC == nullptr || glGamenSUglBufDC[0].memDC == nullptr || glJunbiChuuFlag) {
             return;
         }
+        SlotMarginsFresh(glCapSlot);
         const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
         PointerIntoGrab(SlotPixels(glCapSlot));

@@ -377,6 +377,7 @@ void Detach(HWND hwnd)
     // The capture centres the picture again.
     glOffsetX = static_cast<int32_t>((glWriteWidth - glScaledWidth) * 0.5);
     glFrameLayout.offsetX = glOffsetX;
+    FrameLayoutChanged();
 }
 
 }  // namespace
@@ -493,6 +494,7 @@ void SlideShowAttachCommand()
         glSSTsukeFlag = 1;
         glOffsetX = 0;
         glFrameLayout.offsetX = 0;
+        FrameLayoutChanged();
         MoveWindow(panel, glHanniRight + 12, glHanniTop - glBorderY, glSSWidth + 2 * glBorderX,
                    glSSHeight + glBorderY + 2 * glBorderX, TRUE);
         SetTimer(panel, kTimerId, kTimerMs, nullptr);

@@ -1,5 +1,8 @@
 #include "recorder/core/frame_layout.h"
 
+#include <algorithm>
+#include <cstring>
+
 FrameLayout FrameLayoutMake(int32_t writeWidth, int32_t writeHeight, int32_t scaledWidth, int32_t scaledHeight,
                             int32_t offsetX, int32_t offsetY)
 {
@@ -13,6 +16,29 @@ FrameLayout FrameLayoutMake(int32_t writeWidth, int32_t writeHeight, int32_t sca
     const int64_t bytes = static_cast<int64_t>(writeWidth) * writeHeight * 4;
     f.imageBytes = bytes > 0 && bytes <= 0xFFFFFFFFll ? static_cast<uint32_t>(bytes) : 0;
     return f;
+}
+
+void FrameMarginClear(uint8_t* pixels, const FrameLayout& f)
+{
+    if (pixels == nullptr || f.writeWidth <= 0 || f.writeHeight <= 0 ||
+        static_cast<int64_t>(f.writeWidth) * f.writeHeight * 4 > static_cast<int64_t>(f.imageBytes)) {
+        return;
+    }
+    // The area's columns and rows, within the frame.
+    const int64_t x0 = std::clamp<int64_t>(f.offsetX, 0, f.writeWidth);
+    const int64_t x1 = std::clamp<int64_t>(static_cast<int64_t>(f.offsetX) + f.scaledWidth, x0, f.writeWidth);
+    const int64_t y0 = std::clamp<int64_t>(f.offsetY, 0, f.writeHeight);
+    const int64_t y1 = std::clamp<int64_t>(static_cast<int64_t>(f.offsetY) + f.scaledHeight, y0, f.writeHeight);
+    const size_t stride = static_cast<size_t>(f.writeWidth) * 4;
+    for (int64_t y = 0; y < f.writeHeight; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(f.writeHeight - 1 - y) * stride;
+        if (y < y0 || y >= y1 || x0 == x1) {
+            std::memset(row, 0, stride);
+            continue;
+        }
+        std::memset(row, 0, static_cast<size_t>(x0) * 4);
+        std::memset(row + x1 * 4, 0, static_cast<size_t>(f.writeWidth - x1) * 4);
+    }
 }
 
 int64_t FramePixelOffset(const FrameLayout& f, int32_t x, int32_t y)

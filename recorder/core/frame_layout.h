@@ -20,6 +20,11 @@ struct FrameLayout {
 FrameLayout FrameLayoutMake(int32_t writeWidth, int32_t writeHeight, int32_t scaledWidth, int32_t scaledHeight,
                             int32_t offsetX, int32_t offsetY);
 
+// Makes every pixel of the frame buffer outside the scaled area black: what
+// a grab leaves of an earlier picture there (another range's columns, a
+// slideshow strip no longer attached) must not show.
+void FrameMarginClear(uint8_t* pixels, const FrameLayout& f);
+
 // Byte offset of pixel (x, y), y counted from the top, or -1 when it lies
 // outside the frame buffer.
 int64_t FramePixelOffset(const FrameLayout& f, int32_t x, int32_t y);

@@ -811,4 +811,54 @@ TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnA
   Close(run);
 }
 
+// Two recordings of one range: the first with the slideshow attached (a red
+// picture in the strip beside the range), the second after the panel was
+// closed. The second file's margins are black in every frame: the ring's
+// slots are used again, and what the strip left in them must not show.
+TEST_F(RecorderOptionsTest, AfterTheSlideshowIsClosedTheMarginsAreBlackInEveryFrame) {
+  StartScene();
+  StartRecorder();
+  // 300 x 300 in a 544 x 306 frame: with the panel the range at (0, 3),
+  // without it at (122, 3).
+  SelectRange(100, 120, 400, 420, kIdNo);
+  WaitStandby();
+  driver().click(run.main, 1023);  // スライドショーを付ける
+  const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
+  WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  const Rect pc = driver().clientRect(panel);
+  const std::string red = work.path() + "/red.bmp";
+  RunOracle({"convert", "-size", "320x240", "xc:red", "-type", "TrueColor", "BMP3:" + red});
+  XdndSource source(E2eEnv::Get().display());
+  source.Drop(pc.centerX(), pc.centerY(), {red});
+  WaitUntil([&] { return driver().text(panel) == "1/200枚"; }, 30000, "the panel counts one slide");
+
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(3000);
+  const std::string first = StopAndTakeAvi();
+  ExpectJoined(first, 544, 306);
+  EXPECT_GT(RedShare(AviFrame(first, 40, 544, 306, work.path()).crop(300, 10, 234, 286)), 0.9) << "the strip";
+  std::filesystem::rename(first, work.path() + "/first.avi");
+
+  driver().post(panel, kWmClose, 0, 0);  // the panel's close box
+  WaitUntil([&] { return !driver().state(panel).visible; }, 10000, "the panel is closed");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(3000);
+  const std::string second = StopAndTakeAvi();
+  ExpectJoined(second, 544, 306);
+  const std::vector<Rgb> frames = AviFrames(second, 544, 306, work.path());
+  ASSERT_GT(frames.size(), 60u);
+  for (size_t n = 0; n < frames.size(); ++n) {
+    long lit = 0;
+    for (int y = 0; y < 306; ++y) {
+      for (int x = 0; x < 544; ++x) {
+        if (x >= 122 && x < 422 && y >= 3 && y < 303) continue;  // the range
+        const unsigned char* p = frames[n].at(x, y);
+        lit += p[0] + p[1] + p[2] > 30;
+      }
+    }
+    ASSERT_EQ(lit, 0) << "frame " << n << " of the second recording has " << lit << " lit pixels outside the range";
+  }
+  Close(run);
+}
+
 }  // namespace
