@@ -1,7 +1,8 @@
 // Lip sync under Wine: VemtraFlashBeep.exe (tests/scene) flashes its window
 // white at every beep it plays into the sink, about every 3 s. The recorder
 // records that window with its sound for 60 s, then for three files split
-// twice by the menu, and in a second case for three minutes in one file. The recorder's debug trace gives, for every picture it
+// twice by the menu, and in a second case for three minutes in one file,
+// paused once. The recorder's debug trace gives, for every picture it
 // accepted, the grab's time and its stamp (where in the file's sound that
 // moment lies); the stimulus gives, on the same clock, when each flash was
 // on screen and when its beep reached the sink. For every flash from the
@@ -9,9 +10,9 @@
 // frame of that moment in the file's sound (the beep's place in the file
 // less the time from the grab to the beep in the sink), and the file's
 // first white frame between half a frame before and one frame after that
-// stamp. Over the three minutes, the first ten flashes must moreover lie
-// within the band of the rest: no start-up transient while the clock
-// settles.
+// stamp. Over the three minutes, the first ten flashes of the file and the
+// first ten after the resume must moreover lie within the band of the
+// rest: no start-up transient while the clock settles.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -305,13 +306,24 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
     run = Start(folder);
     driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
-    driver().click(run.main, kIdHanniShitei);
-    Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
-    driver().drag(kX, kY, kX + kW, kY + kH, 12);
-    MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
-    driver().answer(box.hwnd, kIdNo);
-    driver().waitGone(hanni, 30000);
-    WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+    SelectRangeToStandby(run, folder, kX, kY, kX + kW, kY + kH);
+  }
+
+  // Stops the recording (Esc) and waits for its finalisation; the trace of
+  // its pictures.
+  Trace StopAndTrace() {
+    driver().key("ESC");
+    Finished();
+    return TakeTrace(driver(), run.pid);
+  }
+
+  // What the stimulus measured (it flashed about every 3 s: at least
+  // `atLeast` times) and each flash's usual delay; the delays are empty
+  // when it flashed or found its beeps too seldom.
+  static std::vector<double> StimulusTake(FlashBeep& stimulus, size_t atLeast, StimulusReport* stim) {
+    *stim = stimulus.Report();
+    EXPECT_GE(stim->flashes.size(), atLeast) << "the stimulus flashed about every 3 s";
+    return stim->flashes.size() < atLeast ? std::vector<double>{} : UsualOwnDelays(*stim);
   }
 
   // The usual delay of each flash from flash to beep in the sink: the
@@ -491,9 +503,7 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   driver().call({"trace_take", std::to_string(run.pid)});
   PressRecord(driver(), run.main, folder.path(), kLongMs);
   Pause(60000);
-  driver().key("ESC");
-  Finished();
-  const Trace minute = TakeTrace(driver(), run.pid);
+  const Trace minute = StopAndTrace();
 
   // Three files: the standby turned into file 1, then two splits.
   driver().setText(run.main, kIdFileName, "split");
@@ -505,13 +515,10 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   driver().command(run.main, kMenuSplit);
   WaitForPathWhileRunning(folder.file("Video3.avi"), run.pid, kLongMs);
   Pause(10000);
-  driver().key("ESC");
-  Finished();
-  const Trace split = TakeTrace(driver(), run.pid);
+  const Trace split = StopAndTrace();
 
-  const StimulusReport stim = stimulus.Report();
-  ASSERT_GE(stim.flashes.size(), 30u) << "the stimulus flashed about every 3 s";
-  const std::vector<double> usualOwnMs = UsualOwnDelays(stim);
+  StimulusReport stim;
+  const std::vector<double> usualOwnMs = StimulusTake(stimulus, 30, &stim);
   ASSERT_FALSE(usualOwnMs.empty());
 
   Tally tally;
@@ -523,57 +530,80 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   Close(run);
 }
 
-// Three minutes in one file: the first ten flashes (the first half minute,
-// while the clock measures the device's rate) lie within the band the rest
-// of the file keeps, both by the stamps' errors and by what a viewer sees
-// (flash to beep in the file, less the stimulus's own delay).
+// Three minutes in one file, paused once for a few seconds after the first
+// hundred: the first ten flashes of the file (the half minute in which the
+// clock measures the device's rate) and the first ten after the resume
+// (the device starts a new run) lie within the band the rest of the file
+// keeps, both by the stamps' errors and by what a viewer sees (flash to
+// beep in the file, less the stimulus's own delay).
 TEST_F(RecorderLipSyncTest, TheFirstTenFlashesOfThreeMinutesLieInTheBandOfTheRest) {
   FlashBeep stimulus;
   StandbyOnTheStimulus();
   driver().setText(run.main, kIdFileName, "long");
   driver().call({"trace_take", std::to_string(run.pid)});
   PressRecord(driver(), run.main, folder.path(), kLongMs);
-  Pause(190000);
-  driver().key("ESC");
-  Finished();
-  const Trace trace = TakeTrace(driver(), run.pid);
+  Pause(100000);
+  driver().click(run.main, kIdPause);
+  WaitUntil([&] { return driver().state(run.main, kIdPause).checked; }, kLongMs, "paused");
+  Pause(3000);
+  driver().click(run.main, kIdPause);
+  WaitUntil([&] { return !driver().state(run.main, kIdPause).checked; }, kLongMs, "resumed");
+  Pause(100000);
+  const Trace trace = StopAndTrace();
 
-  const StimulusReport stim = stimulus.Report();
-  ASSERT_GE(stim.flashes.size(), 60u) << "the stimulus flashed about every 3 s";
-  const std::vector<double> usualOwnMs = UsualOwnDelays(stim);
+  StimulusReport stim;
+  const std::vector<double> usualOwnMs = StimulusTake(stimulus, 60, &stim);
   ASSERT_FALSE(usualOwnMs.empty());
   // The clock as it settled: the device's rate and the line's lead.
   for (const std::string& line : trace.wavePos) std::printf("%s\n", line.c_str());
+  // Where the resume lies in the file: the first picture after the pause
+  // (the grabs stop for its seconds).
+  const std::vector<GrabTrace> grabs = trace.OfFile(1);
+  double resumeMs = -1;
+  for (size_t g = 1; g < grabs.size(); ++g) {
+    if (static_cast<int32_t>(grabs[g].ms - grabs[g - 1].ms) >= 2000) resumeMs = grabs[g].stampMs;
+  }
+  ASSERT_GT(resumeMs, 0) << "the pause left no gap between the grabs";
+  std::printf("long.avi: resumed at %.1f s of the file\n", resumeMs / 1000);
 
   Tally tally;
-  const std::vector<FlashFigures> figures = Judge("long.avi", trace.OfFile(1), stim, usualOwnMs, 55, &tally);
+  const std::vector<FlashFigures> figures = Judge("long.avi", grabs, stim, usualOwnMs, 55, &tally);
   TallyCheck(tally);
+  // The first ten flashes of each run of the sound; the band of the rest.
+  size_t firstAfterResume = 0;
+  while (firstAfterResume < figures.size() && figures[firstAfterResume].fileMs < resumeMs) ++firstAfterResume;
+  auto early = [&](size_t k) {
+    return figures[k].number <= kFirstFlashes ||
+           (k >= firstAfterResume && figures[k].number < figures[firstAfterResume].number + kFirstFlashes);
+  };
   double errorLo = 1e9, errorHi = -1e9, viewLo = 1e9, viewHi = -1e9;
   size_t rest = 0;
-  for (const FlashFigures& f : figures) {
-    if (f.number <= kFirstFlashes || !f.judged) continue;
+  for (size_t k = 0; k < figures.size(); ++k) {
+    if (early(k) || !figures[k].judged) continue;
     ++rest;
-    errorLo = std::min(errorLo, f.errorMs);
-    errorHi = std::max(errorHi, f.errorMs);
-    viewLo = std::min(viewLo, f.viewMs);
-    viewHi = std::max(viewHi, f.viewMs);
+    errorLo = std::min(errorLo, figures[k].errorMs);
+    errorHi = std::max(errorHi, figures[k].errorMs);
+    viewLo = std::min(viewLo, figures[k].viewMs);
+    viewHi = std::max(viewHi, figures[k].viewMs);
   }
-  ASSERT_GE(rest, 40u) << "too few flashes after the first ten to give the band";
-  std::printf("long.avi: the band of flashes %zu and later (%zu judged): stamp error %+.1f … %+.1f ms, flash to beep "
-              "less the sink's %+.1f … %+.1f ms\n",
-              kFirstFlashes + 1, rest, errorLo, errorHi, viewLo, viewHi);
-  size_t first = 0;
-  for (const FlashFigures& f : figures) {
-    if (f.number > kFirstFlashes || !f.judged) continue;
-    ++first;
-    std::printf("long.avi flash %zu at %.1f s: stamp error %+.1f ms, flash to beep less the sink's %+.1f ms\n",
-                f.number, f.fileMs / 1000, f.errorMs, f.viewMs);
+  ASSERT_GE(rest, 30u) << "too few flashes after the first ten of each run to give the band";
+  std::printf("long.avi: the band of the other flashes (%zu judged): stamp error %+.1f … %+.1f ms, flash to beep less "
+              "the sink's %+.1f … %+.1f ms\n",
+              rest, errorLo, errorHi, viewLo, viewHi);
+  size_t judgedEarly = 0;
+  for (size_t k = 0; k < figures.size(); ++k) {
+    const FlashFigures& f = figures[k];
+    if (!early(k) || !f.judged) continue;
+    ++judgedEarly;
+    std::printf("long.avi flash %zu at %.1f s (%s): stamp error %+.1f ms, flash to beep less the sink's %+.1f ms\n",
+                f.number, f.fileMs / 1000, k >= firstAfterResume ? "after the resume" : "file start", f.errorMs,
+                f.viewMs);
     EXPECT_GE(f.errorMs, errorLo - kBandSlackMs) << "flash " << f.number << ": stamped earlier than the rest";
     EXPECT_LE(f.errorMs, errorHi + kBandSlackMs) << "flash " << f.number << ": stamped later than the rest";
     EXPECT_GE(f.viewMs, viewLo - kBandSlackMs) << "flash " << f.number << ": beep earlier than in the rest";
     EXPECT_LE(f.viewMs, viewHi + kBandSlackMs) << "flash " << f.number << ": beep later than in the rest";
   }
-  EXPECT_GE(first, kFirstFlashes - 2) << "too few of the first flashes judged";
+  EXPECT_GE(judgedEarly, 2 * kFirstFlashes - 4) << "too few of the first flashes judged";
   Close(run);
 }
 

@@ -665,6 +665,34 @@ void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
     }
 }
 
+// The modelled devices: the extremes of start latency, chunk size and clock
+// rate (0: chunks and latency drawn per run), under light and heavy writer
+// load.
+struct DeviceCase {
+    double rate;
+    int32_t chunkMs, latencyMs, costMs;
+};
+constexpr DeviceCase kModelledDevices[] = {
+    {1.0005, 10, 200, 2},  {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12},
+    {0.9995, 10, 1000, 12}, {1.0, 120, 600, 12},   {1.00025, 0, 0, 2},
+};
+
+// A recording of `recordMs` with device `k`, paused for 3 s at `pauseAtMs`
+// and split by hand every `splitEveryMs`; seeded by the device.
+SimConfig DeviceRun(const DeviceCase& k, uint32_t recordMs, uint32_t pauseAtMs, uint32_t splitEveryMs)
+{
+    return {recordMs, false, pauseAtMs, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, splitEveryMs,
+            uint32_t(k.chunkMs * 7 + k.costMs), 0};
+}
+
+std::string DeviceText(const DeviceCase& k)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "rate %.5f, chunks %d ms, start latency %d ms, %d ms per frame", k.rate, k.chunkMs,
+                  k.latencyMs, k.costMs);
+    return text;
+}
+
 TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithSound)
 {
     vemtra::testing::TempDir dir;
@@ -702,20 +730,10 @@ TEST(RecordingSimulation, EveryDeviceKeepsLipSyncFromTheFirstFrameOfEveryFile)
     // Short recordings split by hand every 20 s (the standby turned into
     // file 1, then files 2, 3, ...), one paused: the extremes of start
     // latency, chunk size and clock rate, under light and heavy writer load.
-    struct Case {
-        double rate;
-        int32_t chunkMs, latencyMs, costMs;
-    } const cases[] = {
-        {1.0005, 10, 200, 2},  {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12},
-        {0.9995, 10, 1000, 12}, {1.0, 120, 600, 12},   {1.00025, 0, 0, 2},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << "rate " << k.rate << ", chunks " << k.chunkMs << " ms, start latency "
-                                        << k.latencyMs << " ms, " << k.costMs << " ms per frame");
+    for (const DeviceCase& k : kModelledDevices) {
+        SCOPED_TRACE(DeviceText(k));
         vemtra::testing::TempDir dir;
-        RecordingSim sim({70000u, false, 45000u, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, 20000u,
-                          uint32_t(k.chunkMs * 7 + k.costMs)},
-                         dir.File(""));
+        RecordingSim sim(DeviceRun(k, 70000u, 45000u, 20000u), dir.File(""));
         sim.Run();
         PrintFigures(sim);
         CheckFiles(sim, 4);
@@ -733,29 +751,21 @@ TEST(RecordingSimulation, EveryDeviceIsAsCloseInTheFirstMinuteOfEachFileAsLater)
     // first minute of each run must lie as close to their moments as the
     // rest of the files keep them (the steady saw-tooth of the frames),
     // for the extremes of start latency, chunk size and clock rate.
-    struct Case {
-        double rate;
-        int32_t chunkMs, latencyMs, costMs;
-    } const cases[] = {
-        {1.0005, 10, 200, 2},   {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12}, {0.9995, 10, 1000, 12},
-        {1.0, 120, 600, 12},    {1.00025, 0, 0, 2},     {1.0005, 40, 500, 2},   {0.9995, 40, 500, 2},
-    };
+    std::vector<DeviceCase> cases(std::begin(kModelledDevices), std::end(kModelledDevices));
+    cases.push_back({1.0005, 40, 500, 2});
+    cases.push_back({0.9995, 40, 500, 2});
     const CaptureTiming t = CaptureTimingCal(44100, 2);
-    for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << "rate " << k.rate << ", chunks " << k.chunkMs << " ms, start latency "
-                                          << k.latencyMs << " ms, " << k.costMs << " ms per frame");
+    for (const DeviceCase& k : cases) {
+        SCOPED_TRACE(DeviceText(k));
         vemtra::testing::TempDir dir;
-        RecordingSim sim({480000u, false, 230000u, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, 180000u,
-                          uint32_t(k.chunkMs * 7 + k.costMs)},
-                         dir.File(""));
+        RecordingSim sim(DeviceRun(k, 480000u, 230000u, 180000u), dir.File(""));
         sim.Run();
         CheckFiles(sim, 3);
         double startWorst = 0, restWorst = 0;
         for (const FileResult& f : sim.Files()) {
-            std::printf("rate %.5f, chunks %d ms, latency %d ms, %d ms per frame, %s: worst offset %.1f ms in the "
-                        "first minute of its runs (mean %+.1f ms over %d frames), %.1f ms later (mean %+.1f ms over "
-                        "%d frames)\n",
-                        k.rate, k.chunkMs, k.latencyMs, k.costMs, f.path.substr(f.path.rfind('/') + 1).c_str(),
+            std::printf("%s, %s: worst offset %.1f ms in the first minute of its runs (mean %+.1f ms over %d "
+                        "frames), %.1f ms later (mean %+.1f ms over %d frames)\n",
+                        DeviceText(k).c_str(), f.path.substr(f.path.rfind('/') + 1).c_str(),
                         f.startWorstMs, f.startMeanMs, f.startFrames, f.restWorstMs, f.restMeanMs, f.restFrames);
             EXPECT_GT(f.startFrames, 0);
             EXPECT_GT(f.restFrames, 0);
