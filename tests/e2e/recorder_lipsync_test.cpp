@@ -309,6 +309,14 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     SelectRangeToStandby(run, folder, kX, kY, kX + kW, kY + kH);
   }
 
+  // Names the recording and starts it ("録画！"); the trace of the standby
+  // before it is dropped.
+  void RecordAs(const std::string& name) {
+    driver().setText(run.main, kIdFileName, name);
+    driver().call({"trace_take", std::to_string(run.pid)});
+    PressRecord(driver(), run.main, folder.path(), kLongMs);
+  }
+
   // Stops the recording (Esc) and waits for its finalisation; the trace of
   // its pictures.
   Trace StopAndTrace() {
@@ -499,15 +507,12 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   StandbyOnTheStimulus();
 
   // A minute in one file.
-  driver().setText(run.main, kIdFileName, "minute");
-  driver().call({"trace_take", std::to_string(run.pid)});
-  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  RecordAs("minute");
   Pause(60000);
   const Trace minute = StopAndTrace();
 
   // Three files: the standby turned into file 1, then two splits.
-  driver().setText(run.main, kIdFileName, "split");
-  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  RecordAs("split");
   Pause(10000);
   driver().command(run.main, kMenuSplit);
   WaitForPathWhileRunning(folder.file("Video2.avi"), run.pid, kLongMs);
@@ -539,9 +544,7 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
 TEST_F(RecorderLipSyncTest, TheFirstTenFlashesOfThreeMinutesLieInTheBandOfTheRest) {
   FlashBeep stimulus;
   StandbyOnTheStimulus();
-  driver().setText(run.main, kIdFileName, "long");
-  driver().call({"trace_take", std::to_string(run.pid)});
-  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  RecordAs("long");
   Pause(100000);
   driver().click(run.main, kIdPause);
   WaitUntil([&] { return driver().state(run.main, kIdPause).checked; }, kLongMs, "paused");
