@@ -27,13 +27,14 @@ WavePosClock glTickWavePos;
 uint32_t glTickWaveSerial = 0xFFFFFFFFu;
 int32_t glTickWaveTraceMs = 0;
 
-// Notes what the device has delivered now; a new run starts a new clock.
+// Notes what the device has delivered now; a new run starts a new clock,
+// at the rate the previous run measured for the device.
 void WavePosFollow()
 {
     const uint32_t serial = WaveRunSerial();
     if (serial != glTickWaveSerial) {
         glTickWaveSerial = serial;
-        WavePosStart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
+        WavePosRestart(&glTickWavePos, WaveRunStartMs(), glTiming.bytesPerMs, glWaveFormat.nBlockAlign);
         glTickWaveTraceMs = 0;
     }
     if (!WaveRunSilent()) {

@@ -79,6 +79,7 @@ void RateFollow(WavePosClock* c, const WavePosPoint& top, int32_t now)
     // The line keeps its place now; only its slope changes.
     c->lead += (c->rate - rate) * now;
     c->rate = rate;
+    c->measured = 1;
 }
 
 }  // namespace
@@ -90,6 +91,17 @@ void WavePosStart(WavePosClock* clock, uint32_t startMs, float bytesPerMs, int32
     clock->blockAlign = blockAlign > 0 ? static_cast<uint32_t>(blockAlign) : 1;
     clock->nominal = bytesPerMs > 0.0f ? bytesPerMs : 1.0;
     clock->rate = clock->nominal;
+}
+
+void WavePosRestart(WavePosClock* clock, uint32_t startMs, float bytesPerMs, int32_t blockAlign)
+{
+    const bool measured = clock->measured && clock->nominal > 0.0;
+    const double ratio = measured ? clock->rate / clock->nominal : 1.0;
+    WavePosStart(clock, startMs, bytesPerMs, blockAlign);
+    if (measured) {
+        clock->rate = clock->nominal * ratio;
+        clock->measured = 1;
+    }
 }
 
 void WavePosObserve(WavePosClock* clock, uint32_t nowMs, uint32_t deliveredBytes)

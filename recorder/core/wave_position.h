@@ -27,7 +27,10 @@
 // - the rate follows the device's own clock (which may differ from the
 //   tick's by a fraction of a per mille) from the slope of the envelope
 //   over at least twenty seconds; after a loss (the line came down more
-//   than 30 ms at once) it is measured afresh from after it.
+//   than 30 ms at once) it is measured afresh from after it. Until it is
+//   measured, a run goes at the rate the device's previous run measured
+//   (the device's clock does not change from one run to the next), or at
+//   the nominal rate when none did.
 #pragma once
 
 #include <cstdint>
@@ -62,11 +65,17 @@ struct WavePosClock {
     int32_t refFromMs;    // the rate's reference is taken from a window after this
     uint32_t lastStamp;   // stamps never go back
     int32_t downs;        // how often the line came down (sound lost)
+    uint8_t measured;     // the rate was measured (in this run or an earlier one)
 };
 
 // A run of `bytesPerMs` × 1000 bytes per second in sample frames of
 // `blockAlign` bytes started at tick time `startMs`.
 void WavePosStart(WavePosClock* clock, uint32_t startMs, float bytesPerMs, int32_t blockAlign);
+
+// A new run of the same device (a resume, or the next file) started at
+// tick time `startMs`: as WavePosStart, but the rate starts as the one the
+// clock had measured, in proportion to the new nominal rate.
+void WavePosRestart(WavePosClock* clock, uint32_t startMs, float bytesPerMs, int32_t blockAlign);
 
 // The device had delivered `deliveredBytes` of the run at tick time `nowMs`.
 // Called by the capture tick every period, whether it grabs or not.

@@ -44,6 +44,17 @@ class RecorderE2eTest : public E2eTest {
     std::filesystem::create_directories(folder.file("個人設定"));
     WriteFile(folder.file("個人設定/" + name), content);
   }
+  // Drags the capture range from (x1, y1) to (x2, y2) as the user does,
+  // answers the aspect question with "no" and waits until the standby
+  // capture has started its file.
+  void SelectRangeToStandby(const Recorder& run, const ProductFolder& folder, int x1, int y1, int x2, int y2) {
+    driver().click(run.main, kIdHanniShitei);
+    const Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
+    driver().drag(x1, y1, x2, y2, 12);
+    driver().answer(driver().waitMessageBox(run.pid, 30000).hwnd, kIdNo);
+    driver().waitGone(hanni, 30000);
+    WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, 120000);
+  }
   Hwnd Child(Hwnd parent, int id) {
     for (const ControlFacts& c : driver().children(parent)) {
       if (c.id == id) return c.hwnd;

@@ -1,7 +1,8 @@
 // Lip sync under Wine: VemtraFlashBeep.exe (tests/scene) flashes its window
 // white at every beep it plays into the sink, about every 3 s. The recorder
 // records that window with its sound for 60 s, then for three files split
-// twice by the menu. The recorder's debug trace gives, for every picture it
+// twice by the menu, and in a second case for three minutes in one file,
+// paused once. The recorder's debug trace gives, for every picture it
 // accepted, the grab's time and its stamp (where in the file's sound that
 // moment lies); the stimulus gives, on the same clock, when each flash was
 // on screen and when its beep reached the sink. For every flash from the
@@ -9,7 +10,9 @@
 // frame of that moment in the file's sound (the beep's place in the file
 // less the time from the grab to the beep in the sink), and the file's
 // first white frame between half a frame before and one frame after that
-// stamp.
+// stamp. Over the three minutes, the first ten flashes of the file and the
+// first ten after the resume must moreover lie within the band of the
+// rest: no start-up transient while the clock settles.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +47,11 @@ constexpr size_t kStimulusAround = 3;
 // unless it lies in the file's first second (a clock off at a file's start
 // must fail).
 constexpr double kAfterLossMs = 600.0;
+// The first flashes of a long file are judged against the band of the
+// rest: the same within this much (the stimulus's own measurement of a
+// beep varies by a millisecond or two).
+constexpr size_t kFirstFlashes = 10;
+constexpr double kBandSlackMs = 2.0;
 // The stimulus window's place (tests/scene/flash_beep_main.cpp).
 constexpr int kX = 100, kY = 100, kW = 480, kH = 300;
 
@@ -197,12 +205,32 @@ std::vector<FileFlash> FileFlashes(const std::string& path) {
   return pairs;
 }
 
-// The "●Grab" lines of the recorder's trace taken so far, of its files 1
-// and later (file 0 is the standby, never delivered).
-std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
+// The recorder's trace taken so far: the "●Grab" lines of its files 1 and
+// later (file 0 is the standby, never delivered) and, for the record, its
+// "●WavePos" lines.
+struct Trace {
   std::vector<GrabTrace> grabs;
+  std::vector<std::string> wavePos;
+
+  std::vector<GrabTrace> OfFile(int file) const {
+    std::vector<GrabTrace> some;
+    for (const GrabTrace& g : grabs) {
+      if (g.file == file) some.push_back(g);
+    }
+    return some;
+  }
+};
+
+Trace TakeTrace(Driver& driver, int pid) {
+  // The recorder's sound: 44.1 kHz, 16 bits, stereo.
+  const double bytesPerMs = 44100 * 4 / 1000.0;
+  Trace trace;
   const std::string label = "●Grab=";
   for (const std::string& field : driver.call({"trace_take", std::to_string(pid)})) {
+    if (field.find("●WavePos=") != std::string::npos) {
+      trace.wavePos.push_back(field.substr(field.find("●WavePos=")));
+      continue;
+    }
     const size_t at = field.find(label);
     if (at == std::string::npos) continue;
     long v[5] = {};
@@ -211,10 +239,10 @@ std::vector<GrabTrace> TakeGrabs(Driver& driver, int pid, double bytesPerMs) {
       continue;
     }
     if (v[0] < 1) continue;
-    grabs.push_back({static_cast<int>(v[0]), static_cast<uint32_t>(v[1]),
-                     static_cast<uint32_t>(v[2]) / bytesPerMs, static_cast<uint32_t>(v[3]) / bytesPerMs, v[4]});
+    trace.grabs.push_back({static_cast<int>(v[0]), static_cast<uint32_t>(v[1]),
+                           static_cast<uint32_t>(v[2]) / bytesPerMs, static_cast<uint32_t>(v[3]) / bytesPerMs, v[4]});
   }
-  return grabs;
+  return trace;
 }
 
 // The stimulus flash each of the file's flashes is: the file's time is
@@ -250,6 +278,16 @@ double Median(std::vector<double> v) {
   return v.empty() ? std::nan("") : v[v.size() / 2];
 }
 
+// One flash of a delivered file as judged: where it lies in the file, its
+// stamp's error against its moment in the sound, and the offset from flash
+// to beep in the file less the stimulus's own (what a viewer sees, frame
+// quantised); `judged` when it counted (not left out, stimulus undisturbed).
+struct FlashFigures {
+  size_t number;
+  double fileMs, errorMs, viewMs;
+  bool judged;
+};
+
 // What the judging of all files counted.
 struct Tally {
   size_t flashes = 0, judged = 0, disturbed = 0, disturbedOff = 0, afterLoss = 0;
@@ -261,6 +299,73 @@ class RecorderLipSyncTest : public RecorderE2eTest {
   TempFolder out;
   Recorder run;
 
+  // The recorder started with the built-in codec, its range on the
+  // stimulus's window and its standby running; the trace collected.
+  void StandbyOnTheStimulus() {
+    driver().call({"trace_start"});
+    WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
+    run = Start(folder);
+    driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
+    SelectRangeToStandby(run, folder, kX, kY, kX + kW, kY + kH);
+  }
+
+  // Names the recording and starts it ("録画！"); the trace of the standby
+  // before it is dropped.
+  void RecordAs(const std::string& name) {
+    driver().setText(run.main, kIdFileName, name);
+    driver().call({"trace_take", std::to_string(run.pid)});
+    PressRecord(driver(), run.main, folder.path(), kLongMs);
+  }
+
+  // Stops the recording (Esc) and waits for its finalisation; the trace of
+  // its pictures.
+  Trace StopAndTrace() {
+    driver().key("ESC");
+    Finished();
+    return TakeTrace(driver(), run.pid);
+  }
+
+  // What the stimulus measured (it flashed about every 3 s: at least
+  // `atLeast` times) and each flash's usual delay; the delays are empty
+  // when it flashed or found its beeps too seldom.
+  static std::vector<double> StimulusTake(FlashBeep& stimulus, size_t atLeast, StimulusReport* stim) {
+    *stim = stimulus.Report();
+    EXPECT_GE(stim->flashes.size(), atLeast) << "the stimulus flashed about every 3 s";
+    return stim->flashes.size() < atLeast ? std::vector<double>{} : UsualOwnDelays(*stim);
+  }
+
+  // The usual delay of each flash from flash to beep in the sink: the
+  // median of the flashes around it. Empty when the stimulus found too few
+  // of its beeps.
+  static std::vector<double> UsualOwnDelays(const StimulusReport& stim) {
+    std::vector<double> own;
+    for (const Stimulus& s : stim.flashes) {
+      if (s.beepMs >= 0) own.push_back(s.beepMs - s.flashMs);
+    }
+    if (own.empty() || own.size() < stim.flashes.size() * 2 / 3) return {};
+    std::vector<double> usualOwnMs;
+    for (size_t k = 0; k < stim.flashes.size(); ++k) {
+      std::vector<double> around;
+      for (size_t j = k >= kStimulusAround ? k - kStimulusAround : 0;
+           j <= k + kStimulusAround && j < stim.flashes.size(); ++j) {
+        if (stim.flashes[j].beepMs >= 0) around.push_back(stim.flashes[j].beepMs - stim.flashes[j].flashMs);
+      }
+      usualOwnMs.push_back(Median(around));
+    }
+    std::printf("the stimulus's own delay from flash to beep: median %.1f ms of %zu, from %.1f to %.1f ms\n",
+                Median(own), own.size(), *std::min_element(own.begin(), own.end()),
+                *std::max_element(own.begin(), own.end()));
+    return usualOwnMs;
+  }
+
+  static void TallyCheck(const Tally& tally) {
+    std::printf("%zu flashes: %zu judged (%zu of them with a disturbed stimulus), left out: %zu off with a disturbed "
+                "stimulus, %zu off just after a loss\n",
+                tally.flashes, tally.judged, tally.disturbed, tally.disturbedOff, tally.afterLoss);
+    EXPECT_LE(tally.disturbedOff, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
+    EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "too many flashes off after a loss of sound";
+  }
+
   void Finished() {
     WaitUntil([&] { return !PathExists(folder.file("Video1.avi")) && !PathExists(folder.file("Audio1.wav")); },
               kLongMs, "the finalisation to delete the scratch files");
@@ -270,12 +375,17 @@ class RecorderLipSyncTest : public RecorderE2eTest {
 
   // Judges every flash of one delivered file against the trace of its
   // pictures and the stimulus's own measurement.
-  void Judge(const std::string& name, const std::vector<GrabTrace>& grabs, const StimulusReport& stim,
-             const std::vector<double>& usualOwnMs, Tally* tally) {
+  std::vector<FlashFigures> Judge(const std::string& name, const std::vector<GrabTrace>& grabs,
+                                  const StimulusReport& stim, const std::vector<double>& usualOwnMs, size_t atLeast,
+                                  Tally* tally) {
     SCOPED_TRACE(name);
+    std::vector<FlashFigures> figures;
     const std::vector<FileFlash> file = FileFlashes(out.path() + "/" + name);
-    EXPECT_GE(file.size(), name == "minute.avi" ? 18u : 2u);
-    ASSERT_FALSE(grabs.empty()) << "no pictures of this file in the trace";
+    EXPECT_GE(file.size(), atLeast);
+    if (grabs.empty()) {
+      ADD_FAILURE() << "no pictures of this file in the trace";
+      return figures;
+    }
     const std::vector<size_t> index = AlignFlashes(file, grabs, stim);
     auto rel = [&](uint32_t ms) { return static_cast<double>(static_cast<int32_t>(ms - stim.startMs)); };
     std::vector<double> errors, fileOffsets;
@@ -358,6 +468,7 @@ class RecorderLipSyncTest : public RecorderE2eTest {
       tally->disturbed += disturbed;
       ++tally->judged;
       errors.push_back(error);
+      figures.push_back({i + 1, file[i].flashMs, error, fileOffset - own, !disturbed});
       EXPECT_LE(std::fabs(error), kFrameMs) << "flash " << i + 1 << ": stamp off its moment in the sound";
       EXPECT_GE(white, -kFrameMs / 2) << "flash " << i + 1 << ": shown before its stamp";
       EXPECT_LE(white, kFrameMs) << "flash " << i + 1 << ": shown after its stamp";
@@ -379,7 +490,7 @@ class RecorderLipSyncTest : public RecorderE2eTest {
     std::printf("%s: the device fell behind the clock at%s\n", name.c_str(), episodes.empty() ? " no time" : episodes.c_str());
     if (errors.empty()) {
       std::printf("%s: no flash judged\n", name.c_str());
-      return;
+      return figures;
     }
     std::printf("%s: stamp error median %+.1f ms, from %+.1f to %+.1f ms over %zu flashes (%zu left out after a loss); "
                 "beep from flash in the file less in the sink: median %+.1f ms, from %+.1f to %+.1f ms\n",
@@ -387,37 +498,21 @@ class RecorderLipSyncTest : public RecorderE2eTest {
                 *std::max_element(errors.begin(), errors.end()), errors.size(), afterLoss, Median(fileOffsets),
                 fileOffsets.empty() ? 0.0 : *std::min_element(fileOffsets.begin(), fileOffsets.end()),
                 fileOffsets.empty() ? 0.0 : *std::max_element(fileOffsets.begin(), fileOffsets.end()));
+    return figures;
   }
 };
 
 TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSplits) {
   FlashBeep stimulus;
-  driver().call({"trace_start"});
-  WriteSetting(folder, "CompData.txt", CompRecord("ZMBV"));
-  run = Start(folder);
-  driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
-  driver().click(run.main, kIdHanniShitei);
-  Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
-  driver().drag(kX, kY, kX + kW, kY + kH, 12);
-  MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
-  driver().answer(box.hwnd, kIdNo);
-  driver().waitGone(hanni, 30000);
-  WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
-  // The recorder's sound: 44.1 kHz, 16 bits, stereo.
-  const double bytesPerMs = 44100 * 4 / 1000.0;
+  StandbyOnTheStimulus();
 
   // A minute in one file.
-  driver().setText(run.main, kIdFileName, "minute");
-  driver().call({"trace_take", std::to_string(run.pid)});
-  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  RecordAs("minute");
   Pause(60000);
-  driver().key("ESC");
-  Finished();
-  const std::vector<GrabTrace> minute = TakeGrabs(driver(), run.pid, bytesPerMs);
+  const Trace minute = StopAndTrace();
 
   // Three files: the standby turned into file 1, then two splits.
-  driver().setText(run.main, kIdFileName, "split");
-  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  RecordAs("split");
   Pause(10000);
   driver().command(run.main, kMenuSplit);
   WaitForPathWhileRunning(folder.file("Video2.avi"), run.pid, kLongMs);
@@ -425,48 +520,93 @@ TEST_F(RecorderLipSyncTest, EveryFlashStaysWithItsBeepFromTheFirstOnAlsoAfterSpl
   driver().command(run.main, kMenuSplit);
   WaitForPathWhileRunning(folder.file("Video3.avi"), run.pid, kLongMs);
   Pause(10000);
-  driver().key("ESC");
-  Finished();
-  const std::vector<GrabTrace> split = TakeGrabs(driver(), run.pid, bytesPerMs);
+  const Trace split = StopAndTrace();
 
-  const StimulusReport stim = stimulus.Report();
-  ASSERT_GE(stim.flashes.size(), 30u) << "the stimulus flashed about every 3 s";
-  std::vector<double> own;
-  for (const Stimulus& s : stim.flashes) {
-    if (s.beepMs >= 0) own.push_back(s.beepMs - s.flashMs);
-  }
-  ASSERT_GE(own.size(), stim.flashes.size() * 2 / 3);
-  // The usual delay of each flash: the median of the flashes around it.
-  std::vector<double> usualOwnMs;
-  for (size_t k = 0; k < stim.flashes.size(); ++k) {
-    std::vector<double> around;
-    for (size_t j = k >= kStimulusAround ? k - kStimulusAround : 0;
-         j <= k + kStimulusAround && j < stim.flashes.size(); ++j) {
-      if (stim.flashes[j].beepMs >= 0) around.push_back(stim.flashes[j].beepMs - stim.flashes[j].flashMs);
-    }
-    usualOwnMs.push_back(Median(around));
-  }
-  std::printf("the stimulus's own delay from flash to beep: median %.1f ms of %zu, from %.1f to %.1f ms\n",
-              Median(own), own.size(), *std::min_element(own.begin(), own.end()),
-              *std::max_element(own.begin(), own.end()));
+  StimulusReport stim;
+  const std::vector<double> usualOwnMs = StimulusTake(stimulus, 30, &stim);
+  ASSERT_FALSE(usualOwnMs.empty());
 
   Tally tally;
-  auto ofFile = [](const std::vector<GrabTrace>& all, int file) {
-    std::vector<GrabTrace> some;
-    for (const GrabTrace& g : all) {
-      if (g.file == file) some.push_back(g);
-    }
-    return some;
+  Judge("minute.avi", minute.OfFile(1), stim, usualOwnMs, 18, &tally);
+  Judge("split.avi", split.OfFile(1), stim, usualOwnMs, 2, &tally);
+  Judge("split0.avi", split.OfFile(2), stim, usualOwnMs, 2, &tally);
+  Judge("split00.avi", split.OfFile(3), stim, usualOwnMs, 2, &tally);
+  TallyCheck(tally);
+  Close(run);
+}
+
+// Three minutes in one file, paused once for a few seconds after the first
+// hundred: the first ten flashes of the file (the half minute in which the
+// clock measures the device's rate) and the first ten after the resume
+// (the device starts a new run) lie within the band the rest of the file
+// keeps, both by the stamps' errors and by what a viewer sees (flash to
+// beep in the file, less the stimulus's own delay).
+TEST_F(RecorderLipSyncTest, TheFirstTenFlashesOfThreeMinutesLieInTheBandOfTheRest) {
+  FlashBeep stimulus;
+  StandbyOnTheStimulus();
+  RecordAs("long");
+  Pause(100000);
+  driver().click(run.main, kIdPause);
+  WaitUntil([&] { return driver().state(run.main, kIdPause).checked; }, kLongMs, "paused");
+  Pause(3000);
+  driver().click(run.main, kIdPause);
+  WaitUntil([&] { return !driver().state(run.main, kIdPause).checked; }, kLongMs, "resumed");
+  Pause(100000);
+  const Trace trace = StopAndTrace();
+
+  StimulusReport stim;
+  const std::vector<double> usualOwnMs = StimulusTake(stimulus, 60, &stim);
+  ASSERT_FALSE(usualOwnMs.empty());
+  // The clock as it settled: the device's rate and the line's lead.
+  for (const std::string& line : trace.wavePos) std::printf("%s\n", line.c_str());
+  // Where the resume lies in the file: the first picture after the pause
+  // (the grabs stop for its seconds).
+  const std::vector<GrabTrace> grabs = trace.OfFile(1);
+  double resumeMs = -1;
+  for (size_t g = 1; g < grabs.size(); ++g) {
+    if (static_cast<int32_t>(grabs[g].ms - grabs[g - 1].ms) >= 2000) resumeMs = grabs[g].stampMs;
+  }
+  ASSERT_GT(resumeMs, 0) << "the pause left no gap between the grabs";
+  std::printf("long.avi: resumed at %.1f s of the file\n", resumeMs / 1000);
+
+  Tally tally;
+  const std::vector<FlashFigures> figures = Judge("long.avi", grabs, stim, usualOwnMs, 55, &tally);
+  TallyCheck(tally);
+  // The first ten flashes of each run of the sound; the band of the rest.
+  size_t firstAfterResume = 0;
+  while (firstAfterResume < figures.size() && figures[firstAfterResume].fileMs < resumeMs) ++firstAfterResume;
+  auto early = [&](size_t k) {
+    return figures[k].number <= kFirstFlashes ||
+           (k >= firstAfterResume && figures[k].number < figures[firstAfterResume].number + kFirstFlashes);
   };
-  Judge("minute.avi", ofFile(minute, 1), stim, usualOwnMs, &tally);
-  Judge("split.avi", ofFile(split, 1), stim, usualOwnMs, &tally);
-  Judge("split0.avi", ofFile(split, 2), stim, usualOwnMs, &tally);
-  Judge("split00.avi", ofFile(split, 3), stim, usualOwnMs, &tally);
-  std::printf("%zu flashes: %zu judged (%zu of them with a disturbed stimulus), left out: %zu off with a disturbed "
-              "stimulus, %zu off just after a loss\n",
-              tally.flashes, tally.judged, tally.disturbed, tally.disturbedOff, tally.afterLoss);
-  EXPECT_LE(tally.disturbedOff, tally.flashes / 5) << "the stimulus was disturbed too often to measure";
-  EXPECT_LE(tally.afterLoss, tally.flashes / 8) << "too many flashes off after a loss of sound";
+  double errorLo = 1e9, errorHi = -1e9, viewLo = 1e9, viewHi = -1e9;
+  size_t rest = 0;
+  for (size_t k = 0; k < figures.size(); ++k) {
+    if (early(k) || !figures[k].judged) continue;
+    ++rest;
+    errorLo = std::min(errorLo, figures[k].errorMs);
+    errorHi = std::max(errorHi, figures[k].errorMs);
+    viewLo = std::min(viewLo, figures[k].viewMs);
+    viewHi = std::max(viewHi, figures[k].viewMs);
+  }
+  ASSERT_GE(rest, 30u) << "too few flashes after the first ten of each run to give the band";
+  std::printf("long.avi: the band of the other flashes (%zu judged): stamp error %+.1f … %+.1f ms, flash to beep less "
+              "the sink's %+.1f … %+.1f ms\n",
+              rest, errorLo, errorHi, viewLo, viewHi);
+  size_t judgedEarly = 0;
+  for (size_t k = 0; k < figures.size(); ++k) {
+    const FlashFigures& f = figures[k];
+    if (!early(k) || !f.judged) continue;
+    ++judgedEarly;
+    std::printf("long.avi flash %zu at %.1f s (%s): stamp error %+.1f ms, flash to beep less the sink's %+.1f ms\n",
+                f.number, f.fileMs / 1000, k >= firstAfterResume ? "after the resume" : "file start", f.errorMs,
+                f.viewMs);
+    EXPECT_GE(f.errorMs, errorLo - kBandSlackMs) << "flash " << f.number << ": stamped earlier than the rest";
+    EXPECT_LE(f.errorMs, errorHi + kBandSlackMs) << "flash " << f.number << ": stamped later than the rest";
+    EXPECT_GE(f.viewMs, viewLo - kBandSlackMs) << "flash " << f.number << ": beep earlier than in the rest";
+    EXPECT_LE(f.viewMs, viewHi + kBandSlackMs) << "flash " << f.number << ": beep later than in the rest";
+  }
+  EXPECT_GE(judgedEarly, 2 * kFirstFlashes - 4) << "too few of the first flashes judged";
   Close(run);
 }
 

@@ -52,13 +52,7 @@ class RecorderStillsTest : public RecorderE2eTest {
     run = Start(folder);
     driver().setText(run.main, kIdSaveFolder, ToWinPath(out.path()));
     driver().setText(run.main, kIdFileName, typedName);
-    driver().click(run.main, kIdHanniShitei);
-    Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", run.pid, 30000);
-    driver().drag(kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH, 12);
-    MessageBoxFacts box = driver().waitMessageBox(run.pid, 30000);
-    driver().answer(box.hwnd, kIdNo);
-    driver().waitGone(hanni, 30000);
-    WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs);
+    SelectRangeToStandby(run, folder, kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH);
     PressRecord(driver(), run.main, folder.path(), kLongMs);
     WaitUntil([&] { return driver().state(run.main, kIdSceneStill).visible; }, 30000, "the still button shown");
   }

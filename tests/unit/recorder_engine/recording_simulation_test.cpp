@@ -193,6 +193,12 @@ class SoundDevice {
     int32_t chunk_ = 10, latency_ = 0;
 };
 
+// The first minute of every run of the sound is judged apart from the rest.
+constexpr double kStartSpanMs = 60000.0;
+// ... and must not stand apart from the rest on average by more than this
+// (a start-up transient of a frame for half a minute shifts it by 15 ms).
+constexpr double kStartShiftMs = 3.0;
+
 struct FileResult {
     std::string path;
     int32_t written = 0;
@@ -205,6 +211,12 @@ struct FileResult {
     int32_t worstFrame = -1;
     double worstOffsetMs = 0;
     double firstSecondWorstMs = 0;
+    // The same, apart for the first minute of each run of the sound (the
+    // file's start and each resume: the clock starts afresh there) and for
+    // the rest, with the mean signed offset of each.
+    double startWorstMs = 0, restWorstMs = 0;
+    double startMeanMs = 0, restMeanMs = 0;
+    int32_t startFrames = 0, restFrames = 0;
     // How far the device's delivered count lagged the sound at the grabs.
     double deliveredLagMs = 0;
 };
@@ -294,7 +306,9 @@ class RecordingSim {
     {
         if (!config_.silent) device_.Open(now);
         SoundClockRunStart(&clock_, now, 328104000u - fileWaveBytes_);
-        WavePosStart(&pos_, now, t_.bytesPerMs, 4);
+        // As the tick: each run at the rate the device's previous run measured.
+        WavePosRestart(&pos_, now, t_.bytesPerMs, 4);
+        runStartsInFileMs_.push_back(fileWaveBytes_ / t_.bytesPerMs);
         runStartMs_ = now;
         runCapacity_ = 328104000u - fileWaveBytes_;
     }
@@ -338,7 +352,16 @@ class RecordingSim {
                 r->worstOffsetMs = shownMs_[i] - target;
             }
             if (i < size_t(t_.fps)) r->firstSecondWorstMs = std::max(r->firstSecondWorstMs, off);
+            const bool start = std::any_of(runStartsInFileMs_.begin(), runStartsInFileMs_.end(), [&](double from) {
+                return target >= from && target < from + kStartSpanMs;
+            });
+            const double offset = onScreen ? 0.0 : shownMs_[i] - target;
+            (start ? r->startWorstMs : r->restWorstMs) = std::max(start ? r->startWorstMs : r->restWorstMs, off);
+            (start ? r->startMeanMs : r->restMeanMs) += offset;
+            ++(start ? r->startFrames : r->restFrames);
         }
+        if (r->startFrames > 0) r->startMeanMs /= r->startFrames;
+        if (r->restFrames > 0) r->restMeanMs /= r->restFrames;
     }
 
     void OpenFile(int32_t n, uint32_t now)
@@ -378,6 +401,7 @@ class RecordingSim {
         shownMs_.clear();
         grabLost_.clear();
         shownLost_.clear();
+        runStartsInFileMs_.clear();
         deliveredLagMs_ = 0;
         threshold_ = TamattaJoukenCal(ring_, t_, false);
         capSleepMs_ = 0;
@@ -559,6 +583,7 @@ class RecordingSim {
     bool slotLost_[kRingSlotMax] = {};
     std::vector<double> grabMs_, shownMs_;
     std::vector<bool> grabLost_, shownLost_;
+    std::vector<double> runStartsInFileMs_;  // where in the file's sound each run of the device started
     double deliveredLagMs_ = 0;
 
     // Tick state.
@@ -640,6 +665,34 @@ void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
     }
 }
 
+// The modelled devices: the extremes of start latency, chunk size and clock
+// rate (0: chunks and latency drawn per run), under light and heavy writer
+// load.
+struct DeviceCase {
+    double rate;
+    int32_t chunkMs, latencyMs, costMs;
+};
+constexpr DeviceCase kModelledDevices[] = {
+    {1.0005, 10, 200, 2},  {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12},
+    {0.9995, 10, 1000, 12}, {1.0, 120, 600, 12},   {1.00025, 0, 0, 2},
+};
+
+// A recording of `recordMs` with device `k`, paused for 3 s at `pauseAtMs`
+// and split by hand every `splitEveryMs`; seeded by the device.
+SimConfig DeviceRun(const DeviceCase& k, uint32_t recordMs, uint32_t pauseAtMs, uint32_t splitEveryMs)
+{
+    return {recordMs, false, pauseAtMs, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, splitEveryMs,
+            uint32_t(k.chunkMs * 7 + k.costMs), 0};
+}
+
+std::string DeviceText(const DeviceCase& k)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "rate %.5f, chunks %d ms, start latency %d ms, %d ms per frame", k.rate, k.chunkMs,
+                  k.latencyMs, k.costMs);
+    return text;
+}
+
 TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithSound)
 {
     vemtra::testing::TempDir dir;
@@ -677,25 +730,57 @@ TEST(RecordingSimulation, EveryDeviceKeepsLipSyncFromTheFirstFrameOfEveryFile)
     // Short recordings split by hand every 20 s (the standby turned into
     // file 1, then files 2, 3, ...), one paused: the extremes of start
     // latency, chunk size and clock rate, under light and heavy writer load.
-    struct Case {
-        double rate;
-        int32_t chunkMs, latencyMs, costMs;
-    } const cases[] = {
-        {1.0005, 10, 200, 2},  {0.9995, 500, 1000, 2}, {1.0005, 500, 200, 12},
-        {0.9995, 10, 1000, 12}, {1.0, 120, 600, 12},   {1.00025, 0, 0, 2},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << "rate " << k.rate << ", chunks " << k.chunkMs << " ms, start latency "
-                                        << k.latencyMs << " ms, " << k.costMs << " ms per frame");
+    for (const DeviceCase& k : kModelledDevices) {
+        SCOPED_TRACE(DeviceText(k));
         vemtra::testing::TempDir dir;
-        RecordingSim sim({70000u, false, 45000u, 3000u, 0, k.rate, k.chunkMs, k.latencyMs, k.costMs, 20000u,
-                          uint32_t(k.chunkMs * 7 + k.costMs)},
-                         dir.File(""));
+        RecordingSim sim(DeviceRun(k, 70000u, 45000u, 20000u), dir.File(""));
         sim.Run();
         PrintFigures(sim);
         CheckFiles(sim, 4);
         EXPECT_EQ(sim.Lapped(), 0);
         EXPECT_EQ(sim.SkippedCopies(), 0);
+    }
+}
+
+TEST(RecordingSimulation, EveryDeviceIsAsCloseInTheFirstMinuteOfEachFileAsLater)
+{
+    // Eight minutes split by hand every three (the standby turned into file
+    // 1, then files 2 and 3), paused for 3 s 50 s into file 2: the clock
+    // starts afresh at each file and at the resume, and measures the
+    // device's rate over its first half minute. The output frames of the
+    // first minute of each run must lie as close to their moments as the
+    // rest of the files keep them (the steady saw-tooth of the frames),
+    // for the extremes of start latency, chunk size and clock rate.
+    std::vector<DeviceCase> cases(std::begin(kModelledDevices), std::end(kModelledDevices));
+    cases.push_back({1.0005, 40, 500, 2});
+    cases.push_back({0.9995, 40, 500, 2});
+    const CaptureTiming t = CaptureTimingCal(44100, 2);
+    for (const DeviceCase& k : cases) {
+        SCOPED_TRACE(DeviceText(k));
+        vemtra::testing::TempDir dir;
+        RecordingSim sim(DeviceRun(k, 480000u, 230000u, 180000u), dir.File(""));
+        sim.Run();
+        CheckFiles(sim, 3);
+        double startWorst = 0, restWorst = 0;
+        for (const FileResult& f : sim.Files()) {
+            std::printf("%s, %s: worst offset %.1f ms in the first minute of its runs (mean %+.1f ms over %d "
+                        "frames), %.1f ms later (mean %+.1f ms over %d frames)\n",
+                        DeviceText(k).c_str(), f.path.substr(f.path.rfind('/') + 1).c_str(),
+                        f.startWorstMs, f.startMeanMs, f.startFrames, f.restWorstMs, f.restMeanMs, f.restFrames);
+            EXPECT_GT(f.startFrames, 0);
+            EXPECT_GT(f.restFrames, 0);
+            startWorst = std::max(startWorst, f.startWorstMs);
+            restWorst = std::max(restWorst, f.restWorstMs);
+        }
+        // The steady state's bound holds from the first frame of every run:
+        // every frame within one frame of its moment (CheckFiles holds the
+        // whole file to it), and no start-up shift: the first minute of
+        // each file stands on average where the rest of it does.
+        std::printf("  all files: first minutes %.1f ms at worst, later %.1f ms\n", startWorst, restWorst);
+        EXPECT_LE(startWorst, t.frameMs);
+        for (const FileResult& f : sim.Files()) {
+            EXPECT_NEAR(f.startMeanMs, f.restMeanMs, kStartShiftMs) << f.path;
+        }
     }
 }
 

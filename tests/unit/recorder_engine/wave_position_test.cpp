@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "recorder/core/batch_plan.h"
 #include "recorder/core/capture_timing.h"
@@ -112,6 +113,71 @@ TEST(WavePosition, StampsFollowTheSoundNotTheDeliveredCount)
         }
         std::printf("worst stamp error %.1f ms at %.0f ms, %d losses followed\n", worst, worstAt, losses);
     }
+}
+
+TEST(WavePosition, ARunAfterAnotherStartsAtTheRateTheDeviceShowed)
+{
+    // Two runs of one device (a file, then the next file or a resume): the
+    // second starts at the rate the first measured, so its first half
+    // minute, before it has measured the rate again, keeps as close to
+    // the sound as its later part; a fresh clock at the nominal rate
+    // drifts with the device there until its envelope brings it back.
+    // Observations every 16 ms with 5 ms late now and then, deliveries
+    // counted 1 to 15 ms after their chunk; seeded.
+    struct Case {
+        double rate;
+        int32_t chunkMs;
+        uint32_t seed;
+    } const cases[] = {{0.9995, 10, 1}, {1.0005, 10, 2}, {0.9995, 40, 3}, {1.0005, 120, 4}, {1.0, 10, 5}};
+    // The line starts on the sound and settles onto the deliveries, which
+    // lag by a millisecond or so.
+    constexpr double kWithinMs = 1.5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "rate " << k.rate << ", chunks " << k.chunkMs << " ms, seed " << k.seed);
+        std::mt19937 rng(k.seed);
+        // One run of `lengthMs` from `start`: the worst stamp errors (stamp
+        // less the truth, in ms) in its first 30 s and later.
+        struct Errors {
+            double firstLo = 1e9, firstHi = -1e9, laterLo = 1e9, laterHi = -1e9;
+        };
+        auto run = [&](WavePosClock* c, uint32_t start, int32_t lengthMs) {
+            Errors e;
+            uint32_t delivered = 0;
+            for (int32_t ms = 0; ms < lengthMs; ms += 16 + (rng() % 10 == 0 ? 5 : 0)) {
+                const int32_t lag = 1 + int32_t(rng() % 15);
+                const int32_t chunks = ms > 300 + lag ? (ms - lag) / k.chunkMs : 0;
+                delivered = std::max(delivered, uint32_t(std::floor(chunks * k.chunkMs * 44.1 * k.rate)) * 4);
+                WavePosObserve(c, start + uint32_t(ms), delivered);
+                const double error = WavePosStamp(c, start + uint32_t(ms + 5)) / 176.4 - (ms + 5) * k.rate;
+                if (ms < 1000) continue;  // the first deliveries are still on their way
+                double& lo = ms < 30000 ? e.firstLo : e.laterLo;
+                double& hi = ms < 30000 ? e.firstHi : e.laterHi;
+                lo = std::min(lo, error);
+                hi = std::max(hi, error);
+            }
+            return e;
+        };
+        WavePosClock c{};
+        WavePosRestart(&c, 5000, 176.4f, 4);  // the first run of all: nothing measured yet
+        const Errors first = run(&c, 5000, 90000);
+        WavePosRestart(&c, 100000, 176.4f, 4);
+        EXPECT_NEAR(c.rate / c.nominal, k.rate, 0.0001);
+        const Errors second = run(&c, 100000, 90000);
+        std::printf("rate %.5f, chunks %d ms: first run %+.1f to %+.1f ms in its first 30 s, %+.1f to %+.1f later; "
+                    "second run %+.1f to %+.1f ms in its first 30 s, %+.1f to %+.1f later\n",
+                    k.rate, k.chunkMs, first.firstLo, first.firstHi, first.laterLo, first.laterHi, second.firstLo,
+                    second.firstHi, second.laterLo, second.laterHi);
+        EXPECT_GE(second.firstLo, second.laterLo - kWithinMs);
+        EXPECT_LE(second.firstHi, second.laterHi + kWithinMs);
+    }
+    // A new format (mono after stereo) keeps the device's rate in proportion.
+    WavePosClock c{};
+    WavePosStart(&c, 0, 176.4f, 4);
+    c.rate = 176.4 * 1.0004;
+    c.measured = 1;
+    WavePosRestart(&c, 1000, 88.2f, 2);
+    EXPECT_NEAR(c.rate, 88.2 * 1.0004, 1e-6);
+    EXPECT_EQ(c.lead, 0.0);
 }
 
 TEST(BatchPlace, EachFrameShowsThePictureGrabbedNearestItsMoment)
