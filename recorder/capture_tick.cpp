@@ -14,6 +14,7 @@
 #include "recorder/core/change_measure.h"
 #include "recorder/core/sound_clock.h"
 #include "recorder/core/wave_position.h"
+#include "recorder/petit_rewind.h"
 #include "recorder/pointer_capture.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/slideshow_panel.h"
@@ -97,7 +98,9 @@ void PauseKeyPoll()
     // Bit 0 catches a press shorter than the tick period.
     const bool down = (GetAsyncKeyState(VK_PAUSE) & 0x8001) != 0;
     const bool was = glPauseKeyDown.exchange(down ? 1 : 0) != 0;
-    if (down && !was) {
+    // Under the rewind window the key does nothing: its message would wait
+    // behind the window and resume the recording as soon as it closed.
+    if (down && !was && !glPetitRewindOpen) {
         PostButton(kIdPause);
     }
 }

@@ -18,6 +18,7 @@
 #include "recorder/recorder_globals.h"
 
 std::atomic<uint8_t> glPetitMakimodoshiFlag{0};
+std::atomic<uint8_t> glPetitRewindOpen{0};
 
 namespace {
 
@@ -196,7 +197,8 @@ void Cut(HWND hwnd)
     }
     in.slotMs = slotMs;
     const RewindCut c = RewindCutCal(in);
-    if (!c.cut) {
+    // The cut takes pictures and sound out of a paused recording only.
+    if (!c.cut || !glIchijiTeishiFlag) {
         HanyouDialogEnd(hwnd, 0);
         return;
     }
@@ -284,5 +286,7 @@ void PetitRewindCommand()
         return;
     }
     ModalWindowProcSet("Edit", RewindWndProc);
+    glPetitRewindOpen = 1;
     ModalWindowRun(glhMainWnd, "Edit");
+    glPetitRewindOpen = 0;
 }

@@ -9,5 +9,8 @@
 
 // Set by a cut in the current recording; cleared by the finalisation.
 extern std::atomic<uint8_t> glPetitMakimodoshiFlag;
+// 1 while the rewind window is open: the recording stays paused until it
+// closes (the Pause key and the pause button wait).
+extern std::atomic<uint8_t> glPetitRewindOpen;
 
 void PetitRewindCommand();

@@ -275,6 +275,13 @@ void IchijiTeishiToggle()
     if (glFileNum < 1 || glRecState != 2 || glKetsugouChuuFlag || glTeishiFlag) {
         return;
     }
+    if (glPetitRewindOpen) {
+        // A recording resumed under the rewind window would be cut while it
+        // runs, and its pictures would run ahead of its sound: the Pause key
+        // waits until the window closes. The button keeps showing the pause.
+        SendMessageA(MainItem(kIdPause), BM_SETCHECK, BST_CHECKED, 0);
+        return;
+    }
     RangeClick();
     const int n = glFileNum;
     if (glIchijiTeishiFlag) {

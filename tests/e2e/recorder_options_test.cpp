@@ -3,7 +3,8 @@
 // frames of the scaled size that are the mirrored screen; pictures dropped
 // on the slideshow panel (a real X drop) fill the spare strip of the frames
 // and move; a petit rewind of about two seconds cuts picture and sound at
-// the same place, and a split asked for afterwards stops the recording.
+// the same place (the Pause key pressed while its window is open changes
+// nothing), and a split asked for afterwards stops the recording.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -435,6 +436,12 @@ TEST_F(RecorderOptionsTest, PetitRewindCutsPictureAndSoundAtTheSamePlace) {
   const long long pos = driver().send(Child(dlg, 1047), kTbmGetPos, 0, 0);
   ASSERT_EQ(pos, top - 60);
   const double cut = static_cast<double>(top - pos + 2) / 30.0;
+  // The Pause key while the window is open: the recording stays paused (a
+  // resume here would have the cut run on a running recording, and the
+  // pictures run ahead of their sound from then on).
+  driver().key("PAUSE");
+  Pause(800);
+  EXPECT_EQ(driver().state(run.main, kIdPause).checked, 1) << "still paused under the rewind window";
   ClickMiddle(dlg, 1027);  // "決定"
   driver().waitGone(dlg, 30000);
   Pause(500);
