@@ -194,6 +194,10 @@ void OutBaseNameMake()
 // stopped by a full disk still reaches the output folder. For the same
 // reason a sound file that cannot be written beside the program is written
 // in the output folder.
+// The name of the recording's first AVI without ".avi" ("take0" when a
+// "take.avi" was there): its stills are named after it.
+std::string glStillBase;
+
 void Deliver(int i, bool withSound, bool* baseMade)
 {
     if (!*baseMade) {
@@ -201,6 +205,9 @@ void Deliver(int i, bool withSound, bool* baseMade)
         *baseMade = true;
     }
     const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    if (glStillBase.empty()) {
+        glStillBase = target.substr(0, target.size() - 4);
+    }
     const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
     RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
@@ -306,6 +313,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     const bool deliver = last >= 1 && glCancelFlag == 0;
     glOpenFailures = 0;
     bool baseMade = false;
+    glStillBase.clear();
     if (deliver) {
         for (int i = 1; i <= last; ++i) {
             if (glFileWritten[i] == 0) {
@@ -340,7 +348,7 @@ DWORD WINAPI FinaliseThread(LPVOID)
     // not when the recorder ends, not for a cancelled recording (nothing of
     // it is kept, and an older result's name would be wrong).
     if (deliver && baseMade && !shuuryou) {
-        SceneStillsSave();
+        SceneStillsSave(glStillBase);
     }
     if (last >= 1) {
         glSceneCount = 0;

@@ -8,7 +8,9 @@
 
 #include "common/core/bmp_file.h"
 #include "common/win/product_folder.h"
+#include "common/win/program.h"
 #include "recorder/capture_state.h"
+#include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
 #include "recorder/range_window.h"
 #include "recorder/recorder_globals.h"
@@ -52,6 +54,11 @@ bool FileWriteExclusive(const char* path, const void* bytes, DWORD size)
     return ok;
 }
 
+bool PathExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 void SceneStillsCreate()
@@ -86,13 +93,31 @@ void SceneStillCommand()
     }
 }
 
-void SceneStillsSave()
+void SceneStillsSave(const std::string& base)
 {
     const int count = glSceneCount < kSceneStillMax ? glSceneCount.load() : kSceneStillMax;
+    int failed = 0;
+    StillFailure first = StillFailure::kNone;
     for (int k = 1; k <= count; ++k) {
+        // What cannot come is not waited for: without Lumask, or after it
+        // made nothing within its wait, the other stills fail the same way.
+        if (first == StillFailure::kNoLumask || first == StillFailure::kLumaskSilent) {
+            ++failed;
+            continue;
+        }
         std::snprintf(glStatusText, sizeof glStatusText, "静止画の処理 %d枚目", k);
-        const std::string name = SceneStillName(glOutBaseName, k, glSceneTime[k - 1]);
-        SceneJpgSave(name.c_str(), glSceneGazouDC[k - 1], glJpgQuality);
+        // Never over an existing file: a still of another recording of the
+        // same name keeps its place.
+        const std::string name = SceneStillName(base, k, glSceneTime[k - 1]);
+        const std::string target = UniqueOutputName(name.substr(0, name.size() - 4), ".jpg", PathExists);
+        const StillFailure f = SceneJpgSave(target.c_str(), glSceneGazouDC[k - 1], glJpgQuality);
+        if (f != StillFailure::kNone) {
+            ++failed;
+            first = first == StillFailure::kNone ? f : first;
+        }
+    }
+    if (failed > 0) {
+        MessageBoxA(glhMainWnd, StillsFailedText(failed, count, first).c_str(), "<(_ _)>静止画", MB_TOPMOST);
     }
 }
 
@@ -121,7 +146,7 @@ int WaitFileState(const char* path, int mode, int seconds)
                : 0;
 }
 
-int SceneJpgSave(const char* target, FSFMBitmapDC& picture, int quality)
+StillFailure SceneJpgSave(const char* target, FSFMBitmapDC& picture, int quality)
 {
     char jpg[MAX_PATH];
     char bmp[MAX_PATH];
@@ -131,29 +156,31 @@ int SceneJpgSave(const char* target, FSFMBitmapDC& picture, int quality)
     ProductPath(bmp, "\\■ToJpgBmpForPX.bmp");
     ProductPath(txt, "\\ForLumask.txt");
     ProductPath(exe, "\\Lumask.exe");
-
-    for (const char* path : {target, static_cast<const char*>(jpg), static_cast<const char*>(bmp),
+    if (!PathExists(exe)) {
+        return StillFailure::kNoLumask;
+    }
+    // The exchange files of an earlier still go; the target is a new name.
+    for (const char* path : {static_cast<const char*>(jpg), static_cast<const char*>(bmp),
                              static_cast<const char*>(txt)}) {
         DeleteFileA(path);
         if (!WaitFileState(path, 0, kWaitSeconds)) {
-            return 0;
+            return StillFailure::kCannotWrite;
         }
     }
     const std::array<char, 3> quality3 = LumaskQualityBytes(quality);
-    FileWriteExclusive(txt, quality3.data(), 3);
-    if (!WaitFileState(txt, 1, kWaitSeconds)) {
-        return 0;
-    }
-    SceneBmpSave(bmp, picture);
-    if (!WaitFileState(bmp, 1, kWaitSeconds)) {
-        return 0;
+    if (!FileWriteExclusive(txt, quality3.data(), 3) || !SceneBmpSave(bmp, picture)) {
+        return StillFailure::kCannotWrite;
     }
     // Started in the product folder, where it finds its files, whatever the
     // recorder's own current folder has become.
-    ShellExecuteA(nullptr, "open", exe, nullptr, glProductFolder, SW_SHOWNORMAL);
-    if (!WaitFileState(jpg, 1, kWaitSeconds)) {
-        return 0;
+    if (reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", exe, nullptr, glProductFolder, SW_SHOWNORMAL)) <= 32) {
+        return StillFailure::kNoLumask;
     }
-    CopyFileA(jpg, target, FALSE);
-    return WaitFileState(target, 1, kWaitSeconds);
+    if (!WaitFileState(jpg, 1, kWaitSeconds)) {
+        return StillFailure::kLumaskSilent;
+    }
+    if (!CopyFileA(jpg, target, TRUE)) {
+        return StillFailure::kCannotWrite;
+    }
+    return WaitFileState(target, 1, kWaitSeconds) ? StillFailure::kNone : StillFailure::kCannotWrite;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "common/win/file_map.h"
 #include "recorder/core/scene_still_rules.h"
@@ -21,15 +22,17 @@ extern int32_t glJpgQuality;                   // 70
 void SceneStillsCreate();
 // Button 1027: a still of the range now.
 void SceneStillCommand();
-// Finalisation: every still as a JPEG named after glOutBaseName.
-void SceneStillsSave();
+// Finalisation: every still as a JPEG named after the recording's first
+// AVI (`base`, its path without ".avi"), never over an existing file; one
+// box when some could not be saved, saying why.
+void SceneStillsSave(const std::string& base);
 // At exit: the still pictures.
 void SceneStillsRelease();
 
 // The still as a 24-bit BMP; false when the file could not be written whole.
 bool SceneBmpSave(const char* path, FSFMBitmapDC& picture);
-// Re-encodes the picture through Lumask into `target`; 1 when the target is
-// there at the end, 0 when a wait ran out.
-int SceneJpgSave(const char* target, FSFMBitmapDC& picture, int quality);
+// Re-encodes the picture through Lumask into the new file `target`; kNone
+// when it is there at the end, else why not.
+StillFailure SceneJpgSave(const char* target, FSFMBitmapDC& picture, int quality);
 // mode 1: until the file can be opened exclusively; 0: until it cannot.
 int WaitFileState(const char* path, int mode, int seconds);

@@ -17,6 +17,25 @@ std::string SceneStillName(const std::string& base, int k, uint32_t ms)
     return base + "シーン画像" + std::to_string(k) + "(" + SceneTimeText(ms) + ").jpg";
 }
 
+std::string StillsFailedText(int failed, int count, StillFailure reason)
+{
+    std::string text = "静止画" + std::to_string(count) + "枚のうち" + std::to_string(failed) + "枚を保存できませんでした。\r\n";
+    switch (reason) {
+    case StillFailure::kNoLumask:
+        text += "静止画をJPEGにするLumask.exeがVemtraフォルダにありません。";
+        break;
+    case StillFailure::kCannotWrite:
+        text += "ファイルを書き込めませんでした（ドライブの空きがないか、ファイル名が長すぎます）。";
+        break;
+    case StillFailure::kLumaskSilent:
+        text += "Lumask.exeがJPEGを作りませんでした。";
+        break;
+    case StillFailure::kNone:
+        break;
+    }
+    return text;
+}
+
 std::array<char, 3> LumaskQualityBytes(int quality)
 {
     char text[16] = {};

@@ -16,6 +16,16 @@ std::string SceneTimeText(uint32_t ms);
 // base + "シーン画像" + k + "(" + time text + ").jpg".
 std::string SceneStillName(const std::string& base, int k, uint32_t ms);
 
+// Why stills could not be saved, the first reason of a finalisation.
+enum class StillFailure {
+    kNone,
+    kNoLumask,     // Lumask.exe is not in the product folder
+    kCannotWrite,  // a file could not be written (a full drive, a name too long)
+    kLumaskSilent, // Lumask made no JPEG within the wait
+};
+// The one box's text after `failed` of `count` stills could not be saved.
+std::string StillsFailedText(int failed, int count, StillFailure reason);
+
 // The three bytes written to "ForLumask.txt": the quality's decimal text in
 // a zeroed buffer, so 70 gives "7", "0", NUL and 100 gives "100".
 std::array<char, 3> LumaskQualityBytes(int quality);

@@ -142,21 +142,52 @@ TEST_F(RecorderStillsTest, ThreeStillsOfASplitRecordingBecomeJpegsNamedAfterTheF
   Close(run);
 }
 
-TEST_F(RecorderStillsTest, WithoutLumaskTheFinalisationStillEndsAndDeliversTheVideo) {
+TEST_F(RecorderStillsTest, WithoutLumaskOneBoxSaysWhyAndTheFinalisationDeliversTheVideoAtOnce) {
   std::remove(folder.file("Lumask.exe").c_str());
   Ready("nolumask");
   Pause(1500);
   Still(1);
   Pause(1000);
-  // The still's wait for the JPEG runs out after about 90 seconds.
-  StopAndWait(180000);
+  Still(2);
+  Pause(1000);
+  // No wait for a JPEG that cannot come: the box comes at the end of the
+  // delivery, once for both stills.
+  driver().key("ESC");
+  const MessageBoxFacts box = driver().waitMessageBox(run.pid, 60000, "<(_ _)>静止画");
+  EXPECT_TEXT_EQ(box.text, "静止画2枚のうち2枚を保存できませんでした。\r\n静止画をJPEGにするLumask.exeがVemtraフォルダにありません。");
+  driver().answer(box.hwnd, kIdOk);
+  StopAndWait(60000);
+  EXPECT_EQ(driver().findWindow("#32770", "<(_ _)>静止画", run.pid), 0u) << "one box";
   EXPECT_EQ(Names(), (std::set<std::string>{"nolumask.avi", "nolumasks1.wav"}));
   MediaFacts m = ProbeMedia(out.path() + "/nolumask.avi");
   EXPECT_EQ(m.count("video"), 1);
-  EXPECT_TRUE(PathExists(folder.file("■ToJpgBmpForPX.bmp"))) << "the exchange files stay until the end";
   Close(run);
   EXPECT_FALSE(PathExists(folder.file("■ToJpgBmpForPX.bmp")));
   EXPECT_FALSE(PathExists(folder.file("ForLumask.txt")));
+}
+
+// Two recordings under the same typed name: the second is "same0.avi", and
+// its still follows its name; the first recording's still stays.
+TEST_F(RecorderStillsTest, TwoRecordingsOfOneTypedNameKeepBothStills) {
+  Ready("same");
+  Pause(1200);
+  Still(1);
+  Pause(800);
+  StopAndWait(kLongMs);
+  driver().setText(run.main, kIdFileName, "same");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  WaitUntil([&] { return driver().state(run.main, kIdSceneStill).visible; }, 30000, "the still button shown");
+  Pause(1200);
+  Still(1);
+  Pause(800);
+  StopAndWait(kLongMs);
+  std::set<std::string> stills;
+  for (const std::string& name : Names()) {
+    if (name.find("シーン画像1(") != std::string::npos) stills.insert(name.substr(0, name.find("シーン画像")));
+  }
+  EXPECT_EQ(stills, (std::set<std::string>{"same", "same0"})) << ::testing::PrintToString(Names());
+  EXPECT_EQ(Names().count("same.avi") + Names().count("same0.avi"), 2u) << ::testing::PrintToString(Names());
+  Close(run);
 }
 
 }  // namespace

@@ -29,6 +29,23 @@ TEST(SceneStillName, TimeTextAndName)
     EXPECT_EQ(SceneStillName("D:\\a", 10, 0), "D:\\aシーン画像10(00：00：00).jpg");
 }
 
+TEST(StillsFailedText, CountAndReason)
+{
+    struct Case {
+        int failed, count;
+        StillFailure reason;
+        const char* text;
+    };
+    for (const Case& c : {Case{2, 2, StillFailure::kNoLumask,
+                                "静止画2枚のうち2枚を保存できませんでした。\r\n静止画をJPEGにするLumask.exeがVemtraフォルダにありません。"},
+                           Case{1, 10, StillFailure::kCannotWrite,
+                                "静止画10枚のうち1枚を保存できませんでした。\r\nファイルを書き込めませんでした（ドライブの空きがないか、ファイル名が長すぎます）。"},
+                           Case{3, 3, StillFailure::kLumaskSilent,
+                                "静止画3枚のうち3枚を保存できませんでした。\r\nLumask.exeがJPEGを作りませんでした。"}}) {
+        EXPECT_EQ(StillsFailedText(c.failed, c.count, c.reason), c.text);
+    }
+}
+
 TEST(LumaskQualityBytes, ThreeBytesNulAfterTwoDigits)
 {
     EXPECT_EQ(std::string(LumaskQualityBytes(70).data(), 3), std::string("70\0", 3));
