@@ -296,8 +296,8 @@ std::string RectText(const Rect& r) {
 
 // The main windows' own controls are laid out and lettered in pixels: at
 // 150 % each shows its text exactly as at 100 %. A check box's box is drawn
-// by the system at the display's scale; its text, right of the box, is
-// compared as it stands at the right end of the control.
+// by the system at the display's scale; its text, right of the box, must
+// show whole somewhere within what the control grew.
 void ExpectSameTexts(const std::string& program, const std::map<int, ShownControl>& at100, const Shot& shot100,
                      const std::map<int, ShownControl>& at150, const Shot& shot150) {
   ASSERT_EQ(at100.size(), at150.size()) << program << ": the same controls are shown";

@@ -247,6 +247,14 @@ class RecorderOptionsTest : public RecorderE2eTest {
     driver().waitGone(hanni, 30000);
   }
   void WaitStandby() { WaitForPathWhileRunning(folder.file("Video0.avi"), run.pid, kLongMs); }
+  // "スライドショーを付ける" (beyond the narrow window's width in easy mode):
+  // the panel, shown.
+  Hwnd AttachPanel() {
+    driver().click(run.main, 1023);
+    const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
+    WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+    return panel;
+  }
 
   void ClickMiddle(Hwnd hwnd, int id) {
     const Rect r = driver().rect(hwnd, id);
@@ -740,9 +748,7 @@ TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnA
   // 300 x 300 in a 544 x 306 frame: the panel gets the 244 columns right of it.
   SelectRange(100, 120, 400, 420, kIdNo);
   WaitStandby();
-  driver().click(run.main, 1023);  // スライドショーを付ける
-  const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
-  WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  const Hwnd panel = AttachPanel();
   const Rect pc = driver().clientRect(panel);
   std::vector<std::string> pictures;
   for (const char* colour : {"red", "lime", "blue"}) {
@@ -829,9 +835,7 @@ TEST_F(RecorderOptionsTest, AfterTheSlideshowIsClosedTheMarginsAreBlackInEveryFr
   // without it at (122, 3).
   SelectRange(100, 120, 400, 420, kIdNo);
   WaitStandby();
-  driver().click(run.main, 1023);  // スライドショーを付ける
-  const Hwnd panel = driver().waitWindow("NORMAL3", "SlideShow1", run.pid, 30000);
-  WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  const Hwnd panel = AttachPanel();
   const Rect pc = driver().clientRect(panel);
   const std::string red = work.path() + "/red.bmp";
   RunOracle({"convert", "-size", "320x240", "xc:red", "-type", "TrueColor", "BMP3:" + red});
