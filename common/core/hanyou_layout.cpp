@@ -176,6 +176,17 @@ int32_t HanyouWhole(double value)
     return static_cast<int32_t>(std::clamp(std::trunc(value), -32768.0, 32767.0));
 }
 
+HanyouPoint HanyouPlaceOnScreen(int32_t left, int32_t top, int32_t w, int32_t h, const HanyouRect& work)
+{
+    auto inside = [](int64_t at, int64_t size, int64_t from, int64_t length) {
+        // Past the far edge first, then the near one, which wins.
+        if (at + size > from + length) at = from + length - size;
+        if (at < from) at = from;
+        return static_cast<int32_t>(at);
+    };
+    return HanyouPoint{inside(left, w, work.x, work.w), inside(top, h, work.y, work.h)};
+}
+
 bool HanyouValueChecked(const char* valueText)
 {
     return valueText != nullptr && valueText[0] == '1' && valueText[1] == '\0';

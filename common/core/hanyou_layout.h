@@ -99,5 +99,15 @@ std::string HanyouValueClamp(const char* text, float lower, float upper);
 // zero, limited to -32768..32767.
 int32_t HanyouWhole(double value);
 
+// Where a dialog of w x h stored at (left, top) opens: there when it lies
+// wholly inside the work area (the monitor nearest to it, without the task
+// bar); otherwise moved in as little as it takes, its top left corner first
+// when it is larger than the area. A place on a monitor removed since
+// would open it where nobody sees it while the main window waits for it.
+struct HanyouPoint {
+    int32_t x, y;
+};
+HanyouPoint HanyouPlaceOnScreen(int32_t left, int32_t top, int32_t w, int32_t h, const HanyouRect& work);
+
 // A check box or radio button starts checked only for the value text "1".
 bool HanyouValueChecked(const char* valueText);

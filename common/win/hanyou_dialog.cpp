@@ -269,8 +269,17 @@ void Layout(HWND dlg)
         glHanyouPictureTop = lay.picture.y;
     }
 
-    // 15. Place and size, focus, tab stops.
-    SetWindowPos(dlg, nullptr, left, top, lay.width, lay.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // 15. Place (on a screen there is now) and size, focus, tab stops.
+    const RECT stored = {left, top, left + lay.width, top + lay.height};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    HanyouPoint at = {left, top};
+    if (GetMonitorInfoA(MonitorFromRect(&stored, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& w = monitor.rcWork;
+        at = HanyouPlaceOnScreen(left, top, lay.width, lay.height,
+                                 HanyouRect{w.left, w.top, w.right - w.left, w.bottom - w.top});
+    }
+    SetWindowPos(dlg, nullptr, at.x, at.y, lay.width, lay.height, SWP_NOZORDER | SWP_NOACTIVATE);
     for (int r = 1; r <= kHanyouRowMax; ++r) {
         for (HWND h : {glRowCtl[r].check, glRowCtl[r].radio}) {
             SetWindowLongPtrA(h, GWL_STYLE, GetWindowLongPtrA(h, GWL_STYLE) | WS_TABSTOP);

@@ -308,7 +308,7 @@ TEST_F(HanyouTest, TrackbarsArrowsAndOneRadioGroupThenCancelAndOk) {
   EXPECT_EQ(Result(), (std::vector<std::string>{"1", "1", "0", "0", "1", "0", "1", "1", "3", "50"}));
 }
 
-TEST_F(HanyouTest, TheDialogOpensWhereItWasLastClosedAndShowsItsPicture) {
+TEST_F(HanyouTest, TheDialogOpensWhereItWasLastClosedOrOnTheScreenAndShowsItsPicture) {
   // At most 13 rows: a 14th is refused.
   check_->Call({"title", "多すぎ"});
   for (int r = 1; r <= 14; ++r) {
@@ -363,6 +363,19 @@ TEST_F(HanyouTest, TheDialogOpensWhereItWasLastClosedAndShowsItsPicture) {
   driver().key("ESC");
   EXPECT_EQ(Result()[0], "-1");
   EXPECT_TRUE(Has(Events(), "click:" + std::to_string(picX + 20) + "," + std::to_string(picY + 15)));
+
+  // Stored where no screen is now (a monitor removed since): it opens on
+  // the screen, as near to that place as it fits.
+  WriteFile(folder_.path() + "/" + kPosFile, "5000\r\n4000\r\n");
+  Describe(title, rows);
+  dlg = Open(title);
+  const Rect in = driver().rect(dlg);
+  const auto [screen_w, screen_h] = driver().screenSize();
+  EXPECT_EQ(in.right, screen_w) << "at the right edge";
+  EXPECT_LE(in.bottom, screen_h);
+  EXPECT_GE(in.bottom, screen_h - 60) << "at the bottom, above a task bar";
+  driver().key("ESC");
+  EXPECT_EQ(Result()[0], "-1");
 
   // Closed otherwise: 0, values unchanged, the owner enabled again.
   Describe(title, {{7, "左右", "5", "640", "-640"}});

@@ -227,6 +227,27 @@ TEST(HanyouWhole, TruncatesTowardZeroWithinSixteenBits)
     EXPECT_EQ(HanyouWhole(-40000), -32768);
 }
 
+TEST(HanyouPlaceOnScreen, AStoredPlaceOffTheScreenComesInAsLittleAsItTakes)
+{
+    const HanyouRect work{0, 0, 1920, 1040};
+    struct Case {
+        int32_t left, top, w, h, x, y;
+    };
+    for (const Case& c : {Case{100, 200, 400, 300, 100, 200},      // inside: where it was
+                          Case{2500, 300, 400, 300, 1520, 300},    // a right monitor removed
+                          Case{-1800, -50, 400, 300, 0, 0},        // a left one above
+                          Case{1700, 900, 400, 300, 1520, 740},    // half off the corner
+                          Case{50, 100, 2400, 1200, 0, 0}}) {      // larger than the area
+        const HanyouPoint p = HanyouPlaceOnScreen(c.left, c.top, c.w, c.h, work);
+        EXPECT_EQ(p.x, c.x) << c.left << "," << c.top;
+        EXPECT_EQ(p.y, c.y) << c.left << "," << c.top;
+    }
+    // A work area that does not start at 0 (a monitor left of the main one).
+    const HanyouPoint p = HanyouPlaceOnScreen(5000, 5000, 300, 200, HanyouRect{-1280, 0, 1280, 984});
+    EXPECT_EQ(p.x, -300);
+    EXPECT_EQ(p.y, 784);
+}
+
 TEST(HanyouValueChecked, OnlyTheTextOneChecks)
 {
     EXPECT_TRUE(HanyouValueChecked("1"));
