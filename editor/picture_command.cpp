@@ -22,7 +22,6 @@ const char* FileNamePart(const char* path)
 
 void GazouFileCommand()
 {
-    TitleMessage(glhMainWnd, "(ﾟーﾟ)　●●●● 画像ファイルはデスクトップに出ます。●●●● (ﾟーﾟ)", 10);
     // Nothing loaded means no frame: no empty picture is written.
     if (glLoadSuu == 0 || glNowElNum < 0 || glNowElNum >= kElMax || glElAviFile[glNowElNum] == 0) {
         return;
@@ -34,9 +33,16 @@ void GazouFileCommand()
     char path[MAX_PATH * 2];
     std::snprintf(path, sizeof path, "%s\\%s%06d%s", glDesktopFolder, FileNamePart(glElName[glNowElNum]),
                   static_cast<int>(glNowIndexInNowEl), ".bmp");
+    // The hint says where the picture is only when it is there.
     if (std::strlen(path) >= MAX_PATH) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　ファイル名が長すぎるので、画像ファイルを作れません。", "画像ファイルにする", MB_OK);
         return;
     }
     GdiFlush();
-    BmpSaveByDIBS(path, LoadEDSakiDC.pixels, LoadEDSakiDC.width, LoadEDSakiDC.height);
+    if (!BmpSaveByDIBS(path, LoadEDSakiDC.pixels, LoadEDSakiDC.width, LoadEDSakiDC.height)) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　画像ファイルをデスクトップに書き込めませんでした。（ドライブの空きがないかもしれません）",
+                    "画像ファイルにする", MB_OK);
+        return;
+    }
+    TitleMessage(glhMainWnd, "(ﾟーﾟ)　●●●● 画像ファイルはデスクトップに出ます。●●●● (ﾟーﾟ)", 10);
 }

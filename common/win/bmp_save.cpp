@@ -8,14 +8,14 @@
 #include "common/win/program.h"
 #include "common/win/settings_file.h"
 
-void BmpSaveByDIBS(const char* path, const uint8_t* pixels, int width, int height)
+bool BmpSaveByDIBS(const char* path, const uint8_t* pixels, int width, int height)
 {
     if (width == 0 || height == 0) {
         MessageBoxA(glhMainWnd, "画像の大きさが0です。", "BmpSaveByDIBS", MB_OK);
     }
     const std::vector<uint8_t> file = BmpFileImage(pixels, width, height);
-    DWORD written;
-    FileWriteWhole(path, file.data(), static_cast<DWORD>(file.size()), &written);
+    DWORD written = 0;
+    return FileWriteWhole(path, file.data(), static_cast<DWORD>(file.size()), &written) && written == file.size();
 }
 
 void RgnCheckPatBmpCreate()

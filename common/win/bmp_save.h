@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-// Writes `pixels` (32-bit, lowest row first) as a 24-bit BMP file.
-void BmpSaveByDIBS(const char* path, const uint8_t* pixels, int width, int height);
+// Writes `pixels` (32-bit, lowest row first) as a 24-bit BMP file; false
+// when the file could not be written whole.
+bool BmpSaveByDIBS(const char* path, const uint8_t* pixels, int width, int height);
 
 // Writes "RgnCheckPatBmp0.bmp" (3 x 3 checkers, 854 x 480) and
 // "RgnCheckPatBmp1.bmp" (the same memory read as 851-pixel rows, which
