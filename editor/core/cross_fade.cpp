@@ -1,6 +1,7 @@
 #include "editor/core/cross_fade.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/frame_clock.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/mozaic_regions.h"
 #include "editor/core/render_loop.h"
@@ -41,6 +43,7 @@ struct VideoFade {
   int64_t previous = -1;  // position of the frame before
   int32_t seg = -1, el = -1;
   float p = 0;            // P', position of the incoming segment
+  int64_t sample = -1;    // the incoming element's next sample (-1: from its position)
   float alpha = 255.0f, step = 0;
   int32_t left = 0;       // F
   int32_t x = 0, y = 0, w = -1, h = -1;
@@ -54,7 +57,8 @@ struct WaveFade {
   bool running = false;
   int64_t previous = -1;
   int32_t seg = -1, el = -1;
-  int64_t n = 0;  // frame of the incoming element
+  int64_t n = 0;       // frame of the incoming element
+  int64_t sample = 0;  // its next sample
   float alpha = 255.0f, step = 0;
   int32_t left = 0;
 };
@@ -140,17 +144,23 @@ int64_t VideoFrame(SairokuHost& /*host*/, const DibView& canvas, int16_t* sound,
   const Incoming in = IncomingLookup(static_cast<uint32_t>(gVideo.p));
   const float alpha = gVideo.alpha;
 
-  // Sound: the incoming element's sound at its source frame, faded in.
+  // Sound: the incoming element's sound from the time of its source frame
+  // on, sample after sample, faded in.
   const int32_t el = in.el;
   if (sound != nullptr && bytes > 0) {
     const uint8_t vol = in.seg >= 0 && in.seg < kKukanMax ? EDVol[in.seg] : 50;
-    const int32_t b = el >= 0 && el < kElMax ? SairokuBytesPerFrame(el, glMaxFps) : 0;
-    const double ratio = el >= 0 && el < kElMax && glElFps[el] > 0 ? static_cast<double>(glMaxFps) / glElFps[el] : 1.0;
-    const int64_t frame = static_cast<int64_t>(static_cast<double>(in.inEl) * ratio + 1e-9);
-    const int64_t from = frame * b;
-    const bool has = b > 0 && glElWaveData[el] != nullptr && from + bytes < glElWaveSize[el];
-    const int16_t* x = has ? glElWaveData[el] + from / 2 : nullptr;
-    for (int32_t k = 0; k < bytes / 2; ++k) sound[k] = RenketsuSoundSample(sound[k], x != nullptr ? x[k] : 0, vol, alpha);
+    const bool has = el >= 0 && el < kElMax && glElWaveData[el] != nullptr;
+    if (gVideo.sample < 0) {
+      const FrameRate project = ProjectFrameRate(glNamerakaFlag != 0);
+      gVideo.sample = SampleOfFrame(in.inEl, ElementFrameRate(el, project));
+    }
+    const int64_t size = has ? glElWaveSize[el] / 2 : 0;
+    for (int32_t k = 0; k < bytes / 2; ++k) {
+      const int64_t at = gVideo.sample + k;
+      const int16_t x = has && at < size ? glElWaveData[el][at] : 0;
+      sound[k] = RenketsuSoundSample(sound[k], x, vol, alpha);
+    }
+    gVideo.sample += bytes / 2;
   }
 
   // Picture: the incoming segment over the canvas, blended with the copy.
@@ -221,18 +231,23 @@ int32_t WaveFrame(int16_t* work, int32_t bytes, uint32_t position) {
     gWave.seg = w + 1;
     gWave.el = glWaveKukanElNum[w + 1];
     gWave.n = glWaveKukanElStart[w + 1];
+    // The incoming element's sound from the time of its first position.
+    const int32_t e = gWave.el;
+    const double pps = e >= 0 && e < kElMax && glWaveElMs[e] > 0 && glWaveElLength[e] > 0
+                           ? static_cast<double>(glWaveElLength[e]) * 1000.0 / glWaveElMs[e]
+                           : static_cast<double>(glMaxFps);
+    gWave.sample = static_cast<int64_t>(std::floor(static_cast<double>(gWave.n) * 44100.0 / pps));
     gWave.running = true;
   }
   const int32_t el = gWave.el;
   const uint8_t vol = WaveEDVol[gWave.seg];
-  const int64_t per = el >= 0 && el < kElMax ? glWaveElBytesPerFrame[el] : 0;
-  const int64_t from = per * gWave.n;
-  const int64_t size = el >= 0 && el < kElMax && glWaveElData[el] != nullptr ? glWaveElSize[el] : 0;
+  const int64_t size = el >= 0 && el < kElMax && glWaveElData[el] != nullptr ? glWaveElSize[el] / 2 : 0;
   for (int32_t k = 0; k < bytes / 2; ++k) {
-    const int64_t at = from + 2 * static_cast<int64_t>(k);
-    const int16_t y = at + 2 <= size ? glWaveElData[el][at / 2] : 0;
+    const int64_t at = gWave.sample + k;
+    const int16_t y = at < size ? glWaveElData[el][at] : 0;
     work[k] = WaveRenketsuSample(work[k], y, vol, gWave.alpha);
   }
+  gWave.sample += bytes / 2;
   gWave.n += 1;
   gWave.left -= 1;
   gWave.alpha = std::max(gWave.alpha - gWave.step, 0.0f);

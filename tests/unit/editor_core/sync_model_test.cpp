@@ -1,0 +1,623 @@
+// Sound and picture together in every rendered result: random timelines
+// (sources at the common frame rates with and without sound, pictures of
+// any length, WAVs of 8-48 kHz mono and stereo on the audio track, edited
+// by the editing commands, volumes, audio shifts, sync corrections, mixes,
+// "なめらか" and "最後をそろえる") rendered through the real render, and every
+// output frame compared with a reference written here from the timing
+// rule alone:
+//   - the result runs at the project's exact rate R (the fastest source's
+//     ratio, 60/1 with "なめらか"); output frame n carries the samples
+//     floor(n 44100 / R) ... floor((n + 1) 44100 / R) - 1;
+//   - a video segment of L positions of a source at rate r lasts
+//     ceil(L R / r) output frames; its k-th frame shows source frame
+//     start + trunc(k r / R); its sound at output sample s is the source's
+//     sample floor(start 44100 / r) + (s - the segment's first sample),
+//     scaled by the segment's volume; a picture or a soundless source
+//     carries silence; after the video track its last picture stays,
+//     silent;
+//   - an audio segment of L positions of an element of p positions per
+//     second of its sound lasts as many output frames as it takes
+//     trunc(k p / R) to reach L (a gap: p = the project's rate); its sound
+//     is the element's from floor(start 44100 / p) on, mixed at half level
+//     with the video's;
+//   - the render ends with the track "最後をそろえる" names, else the longer.
+// The pictures are solid colours that name source and frame; a probe codec
+// writes the colour at the segment's place, so each frame of the result is
+// read without decoding.
+#include "editor/core/compose_frame.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/compressed_stream.h"
+#include "codec/frame_reader.h"
+#include "codec/zmbv_format.h"
+#include "common/avi/avi_reader.h"
+#include "common/avi/avi_writer.h"
+#include "common/avi/compressed_stream_info.h"
+#include "editor/core/compose_frame.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/kukan_lookup.h"
+#include "editor/core/kukan_edit.h"
+#include "editor/core/picture_length.h"
+#include "editor/core/render_loop.h"
+#include "editor/core/render_state.h"
+#include "editor/core/sound_convert.h"
+#include "editor/core/sound_ops.h"
+#include "tests/unit/avi/media_fixtures.h"
+#include "tests/unit/editor_core/editor_fixture.h"
+#include "tests/unit/editor_core/render_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vemtra;
+
+constexpr int32_t kSide = 16;  // sources and their place on the canvas
+
+struct Ratio {
+  int64_t num, den;
+  double Fps() const { return double(num) / double(den); }
+};
+const Ratio kRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+
+int64_t FloorDiv(__int128 a, __int128 b) {
+  __int128 q = a / b;
+  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+  return int64_t(q);
+}
+int64_t SampleAt(int64_t n, Ratio r) { return FloorDiv(__int128(n) * 44100 * r.den, r.num); }
+
+// The colour of source s at frame f, and of picture p.
+uint32_t SourceColour(int32_t s, int64_t f) {
+  return uint32_t(8 + s * 15) | (uint32_t(f & 0xFF) << 8) | (uint32_t(100 + (f >> 8)) << 16);
+}
+uint32_t PictureColour(int32_t p) { return 250u | (uint32_t(10 * p) << 8) | (7u << 16); }
+
+int16_t ElementSample(int64_t i, int32_t seed) {
+  return int16_t(((i * 37 + seed * 1013) % 20000) - 10000);
+}
+
+// A source AVI: solid frames of its colour, no sound (the element's sound
+// is set in memory as the loader sets it).
+void SourceWrite(const std::string& path, int32_t s, Ratio r, int32_t frames) {
+  auto writer = avi::AviWriter::Create(path);
+  const int vs = writer->CreateStream(avi::CompressedStreamInfo(
+      codec::zmbv::kFourCC, kSide, kSide, avi::StreamRate{uint32_t(r.den), uint32_t(r.num)}));
+  codec::CompressedVideoStream video(*writer, vs, codec::CreateBuiltinCompressor(codec::zmbv::kFourCC), 50);
+  const auto vf = vemtra::testing::RawVideoFormat(kSide, kSide);
+  ASSERT_TRUE(video.SetFormat(vf.data(), vf.size()));
+  std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+  for (int32_t f = 0; f < frames; ++f) {
+    const uint32_t c = SourceColour(s, f);
+    for (size_t i = 0; i < px.size(); i += 4) std::memcpy(&px[i], &c, 4);
+    ASSERT_TRUE(video.Write(f, px.data(), f == 0 ? avi::kAviIfKeyFrame : 0));
+  }
+  ASSERT_TRUE(writer->Close());
+}
+
+// A codec that keeps of every frame the colour in the middle of the
+// segments' place.
+class ProbeCompressor : public codec::VideoCompressor {
+ public:
+  codec::FourCC Handler() const override { return codec::zmbv::kFourCC; }
+  bool Begin(codec::FrameSize) override { return true; }
+  std::vector<uint8_t> OutputFormat() const override { return vemtra::testing::RawVideoFormat(854, 480); }
+  bool Compress(const uint8_t* dib, bool, std::vector<uint8_t>* out, bool* madeKey) override {
+    const size_t row = size_t(kGamenHeight - 1 - kSide / 2);
+    const uint8_t* px = dib + (row * kGamenWidth + kSide / 2) * 4;
+    out->insert(out->end(), px, px + 4);
+    *madeKey = true;
+    return true;
+  }
+};
+
+class ProbeHost : public SairokuHost {
+ public:
+  std::map<std::string, std::unique_ptr<codec::FrameReader>> readers;
+  bool VideoOpen(const std::string& path, float fps, std::unique_ptr<avi::AviWriter>* file,
+                 std::unique_ptr<codec::CompressedVideoStream>* stream) override {
+    auto w = avi::AviWriter::Create(path);
+    if (!w) return false;
+    const int s = w->CreateStream(
+        avi::CompressedStreamInfo(codec::zmbv::kFourCC, 854, 480, avi::EditorStreamRate(float(int(fps)))));
+    auto v = std::make_unique<codec::CompressedVideoStream>(*w, s, std::make_unique<ProbeCompressor>(), 0);
+    const auto vf = vemtra::testing::RawVideoFormat(854, 480);
+    if (!v->SetFormat(vf.data(), vf.size())) return false;
+    *file = std::move(w);
+    *stream = std::move(v);
+    return true;
+  }
+  codec::FrameReader* Frames(int32_t el) override {
+    auto& r = readers[glElName[el]];
+    if (!r) r = codec::FrameReader::Open(avi::StreamOpenFromFile(glElName[el], avi::kStreamTypeVideo, 0));
+    return r.get();
+  }
+};
+
+// What the test knows of each element it loaded.
+struct Known {
+  bool picture = false;
+  int32_t source = -1;  // source number, or picture number
+  Ratio rate{30, 1};
+};
+
+struct Timeline {
+  std::map<int32_t, Known> video;                   // by element slot
+  std::map<int32_t, std::vector<int16_t>> sounds;   // element sound blocks (video: slot, audio: 100 + slot)
+  int32_t pictures = 0;
+  std::string log;  // what was done, for a failure's message
+};
+
+struct Source {
+  std::string path;
+  Ratio rate;
+  int32_t frames;
+  bool sound;
+};
+
+Ratio KnownRatio(double fps) {
+  for (const Ratio& r : kRates)
+    if (float(r.Fps()) == float(fps)) return r;
+  return Ratio{int64_t(std::llround(fps * 1000)), 1000};
+}
+
+struct Read {
+  std::vector<uint32_t> colours;
+  std::vector<int16_t> sound;
+  avi::StreamInfo video;
+};
+
+Read ReadProbe(const std::string& path) {
+  Read r;
+  auto file = avi::AviFile::Open(path);
+  if (!file) return r;
+  auto v = file->GetStream(avi::kStreamTypeVideo, 0);
+  auto a = file->GetStream(avi::kStreamTypeAudio, 0);
+  r.video = v->Info();
+  for (int64_t f = 0; f < v->Length(); ++f) {
+    std::vector<uint8_t> bytes;
+    int64_t n = 0;
+    v->Read(f, 1, &bytes, &n);
+    uint32_t c = 0;
+    if (bytes.size() >= 4) std::memcpy(&c, bytes.data(), 4);
+    r.colours.push_back(c & 0xFFFFFF);
+  }
+  if (a) {
+    std::vector<uint8_t> bytes;
+    int64_t n = 0;
+    a->Read(0, a->Length(), &bytes, &n);
+    r.sound.resize(bytes.size() / 2);
+    std::memcpy(r.sound.data(), bytes.data(), r.sound.size() * 2);
+  }
+  return r;
+}
+
+// Channel by channel between two colours (the smoothing's mean).
+bool Between(uint32_t c, uint32_t a, uint32_t b) {
+  for (int sh = 0; sh < 24; sh += 8) {
+    const uint32_t x = (c >> sh) & 0xFF, p = (a >> sh) & 0xFF, q = (b >> sh) & 0xFF;
+    if (x + 1 < std::min(p, q) || x > std::max(p, q)) return false;  // the mean rounds down
+  }
+  return true;
+}
+
+Timeline* gTimeline = nullptr;
+void SilenceRebuild(int32_t el, size_t samples) {
+  auto& s = gTimeline->sounds[el];
+  s.assign(samples, 0);
+  ElSoundSet(0, el, s.data(), s.size());
+}
+
+class SyncModel : public RenderFixture<ProbeHost> {
+ protected:
+  void SetUp() override {
+    RenderFixture<ProbeHost>::SetUp();
+    int32_t s = 0;
+    for (const Ratio& r : kRates)
+      for (bool sound : {true, false}) {
+        Source src{File("src" + std::to_string(s) + ".avi"), r, 20 + (s * 7) % 50, sound};
+        SourceWrite(src.path, s, r, src.frames);
+        sources.push_back(src);
+        ++s;
+      }
+  }
+
+  // ---- Building a random timeline through the editor's commands -----------
+
+  void AviAdd(std::mt19937& g, Timeline& t) {
+    const int32_t s = int32_t(g() % sources.size());
+    const Source& src = sources[size_t(s)];
+    const int32_t at = glKukanSuu > 0 ? int32_t(g() % (glKukanSuu + 1)) : 0;
+    const int32_t el = LoadAvi(src.path, uint32_t(src.frames), src.rate.Fps(), at, kSide, kSide);
+    if (el < 0) return;
+    auto& block = t.sounds[el];
+    const bool same = t.video.count(el) != 0 && !t.video[el].picture && t.video[el].source == s;
+    if (!same) block.clear();
+    if (src.sound && block.empty()) {
+      block.resize(size_t(std::llround(src.frames / src.rate.Fps() * 44100)));
+      for (size_t i = 0; i < block.size(); ++i) block[i] = ElementSample(int64_t(i), s);
+    }
+    t.video[el] = Known{false, s, src.rate};
+    ElSoundSet(0, el, block.empty() ? nullptr : block.data(), block.size());
+    t.log += " avi" + std::to_string(s) + "@" + std::to_string(at);
+  }
+
+  void PictureAdd(std::mt19937& g, Timeline& t) {
+    glPictureSeconds = 1 + int32_t(g() % 2);
+    if (PictureSlotTake("p.bmp").Shown()) return;
+    const int32_t el = glLoadNum;
+    PictureElementRegister(el, kSide, kSide);
+    const int32_t p = t.pictures++;
+    pictureBits[el].assign(size_t(kSide) * kSide * 4, 0);
+    const uint32_t c = PictureColour(p);
+    for (size_t i = 0; i < pictureBits[el].size(); i += 4) std::memcpy(&pictureBits[el][i], &c, 4);
+    glElPictureBits[el] = pictureBits[el].data();
+    auto& block = t.sounds[el];
+    block.assign(PictureSilenceSamples(glPictureSeconds), 0);
+    ElSoundSet(0, el, block.data(), block.size());
+    t.video[el] = Known{true, p, KnownRatio(glElFps[el])};
+    DropInsertPointSet(1, glKukanSuu > 0 ? int32_t(g() % (glKukanSuu + 1)) : 0);
+    VideoLoadPlace();
+    t.log += " pic" + std::to_string(p);
+    if (g() % 2 == 0) {
+      // A length of its own, often under a second.
+      glWaveTrackFlag = 0;
+      NowLookup();
+      const float sec = PictureLengthSeconds(0, int32_t(g() % 3), int32_t(g() % 100));
+      gTimeline = &t;
+      PictureLengthApply(sec, false, SilenceRebuild);
+      for (auto& [e, k] : t.video)
+        if (k.picture) k.rate = KnownRatio(glElFps[e]);
+      t.log += "(" + std::to_string(sec) + "s)";
+    }
+  }
+
+  void WavAdd(std::mt19937& g, Timeline& t) {
+    static const uint32_t kWavRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+    const uint32_t rate = kWavRates[g() % 7];
+    const uint16_t channels = uint16_t(1 + g() % 2);
+    const size_t frames = size_t(rate) * (1 + g() % 3) / 2 + g() % 1000;
+    std::vector<int16_t> pcm(frames * channels);
+    const int32_t seed = int32_t(g() % 50) + 20;
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = ElementSample(int64_t(i / channels) * 3 + int64_t(i % channels), seed);
+    WaveFormatPcm f{};
+    f.wFormatTag = 1;
+    f.nChannels = channels;
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = 16;
+    f.nBlockAlign = uint16_t(2 * channels);
+    f.nAvgBytesPerSec = rate * f.nBlockAlign;
+    const size_t bytes = pcm.size() * 2;
+    std::vector<int16_t> converted(SoundConvertedSamples(f, bytes));
+    ASSERT_TRUE(SoundConvert(f, 0, reinterpret_cast<const uint8_t*>(pcm.data()), bytes, converted.data()));
+    if (WaveSlotTake("w.wav").Shown()) return;
+    const int32_t w = glWaveLoadNum;
+    auto& block = t.sounds[100 + w];
+    block = std::move(converted);
+    ElSoundSet(1, w, block.data(), block.size());
+    WaveElementRegister(w, 0x2000 + w, 0.0, 0);
+    DropInsertPointSet(2, glWaveKukanSuu > 0 ? int32_t(g() % (glWaveKukanSuu + 1)) : 0);
+    WaveLoadPlace();
+    t.log += " wav" + std::to_string(rate) + "x" + std::to_string(channels);
+  }
+
+  void Edit(std::mt19937& g, Timeline& t) {
+    const bool audio = glWaveKukanSuu > 0 && g() % 3 == 0;
+    glWaveTrackFlag = audio ? 1 : 0;
+    switch (g() % 9) {
+      case 0:
+      case 1:  // split
+        if (audio) {
+          glWaveNowIndex = uint32_t(g() % std::max<uint32_t>(glWaveTotalFrames, 1));
+          WaveNowLookup();
+          WaveKukanSplit();
+        } else if (glTotalFrames > 0) {
+          glNowIndex = uint32_t(g() % glTotalFrames);
+          NowLookup();
+          KukanSplit();
+        }
+        t.log += audio ? " wsplit" : " split";
+        break;
+      case 2:  // copy and paste
+        if (audio) {
+          glWaveSentakuKukan = uint16_t(g() % glWaveKukanSuu);
+          if (!WaveKukanCopy().Shown()) {
+            glWaveNowIndex = uint32_t(g() % (glWaveTotalFrames + 1));
+            WaveNowLookup();
+            WaveKukanPaste();
+          }
+        } else if (glKukanSuu > 0) {
+          glNowIndex = glKukanPos[g() % glKukanSuu];
+          NowLookup();
+          KukanCopy();
+          glNowIndex = uint32_t(g() % (glTotalFrames + 1));
+          NowLookup();
+          KukanPaste();
+        }
+        t.log += audio ? " wcopy" : " copy";
+        break;
+      case 3:  // cut and paste
+        if (audio) {
+          glWaveSentakuKukan = uint16_t(g() % glWaveKukanSuu);
+          if (!WaveKukanCut().Shown() && glWaveKukanSuu > 0) {
+            glWaveNowIndex = uint32_t(g() % (glWaveTotalFrames + 1));
+            WaveNowLookup();
+            WaveKukanPaste();
+          }
+        } else if (glKukanSuu > 1) {
+          glNowIndex = glKukanPos[g() % glKukanSuu];
+          NowLookup();
+          if (!KukanCut().Shown()) {
+            glNowIndex = uint32_t(g() % (glTotalFrames + 1));
+            NowLookup();
+            KukanPaste();
+          }
+        }
+        t.log += audio ? " wcut" : " cut";
+        break;
+      case 4:  // delete
+        if (audio) {
+          glWaveSentakuKukan = uint16_t(g() % glWaveKukanSuu);
+          WaveKukanDelete();
+        } else if (glKukanSuu > 1) {
+          glNowIndex = glKukanPos[g() % glKukanSuu];
+          NowLookup();
+          KukanDelete();
+        }
+        t.log += audio ? " wdel" : " del";
+        break;
+      case 5:  // volumes
+        if (glKukanSuu > 0) EDVol[g() % glKukanSuu] = uint8_t(g() % 101);
+        if (glWaveKukanSuu > 0) WaveEDVol[g() % glWaveKukanSuu] = uint8_t(g() % 101);
+        t.log += " vol";
+        break;
+      case 6:  // the audio shift to the video slider
+        if (glWaveKukanSuu > 0 && glTotalFrames > 0) {
+          glWaveTrackFlag = 1;
+          glWaveSentakuKukan = uint16_t(g() % glWaveKukanSuu);
+          glWaveNowIndex = glWaveKukanPos[glWaveSentakuKukan];
+          WaveNowLookup();
+          glNowIndex = uint32_t(g() % glTotalFrames);
+          NowLookup();
+          WaveShift();
+          t.log += " shift" + std::to_string(glNowIndex);
+        }
+        break;
+      case 7:  // a sync correction of the selected video element's sound
+        if (glKukanSuu > 0) {
+          glWaveTrackFlag = 0;
+          glNowIndex = glKukanPos[g() % glKukanSuu];
+          NowLookup();
+          if (!OtoZureGuard().Shown()) {
+            const int32_t k = int32_t(g() % 11) - 5;
+            OtoZureApply(k);
+            t.log += " zure" + std::to_string(k);
+          }
+        }
+        break;
+      case 8:  // the audio track mixed into the video's sound
+        if (glWaveKukanSuu > 0 && glKukanSuu > 0 && g() % 2 == 0) {
+          glWaveTrackFlag = 1;
+          glWaveSentakuKukan = 0;
+          glWaveNowIndex = 0;
+          WaveNowLookup();
+          if (!MixGuard().Shown()) {
+            MixApply();
+            t.log += " mix";
+          }
+        }
+        break;
+    }
+  }
+
+  // ---- The reference ------------------------------------------------------
+
+  struct Expected {
+    std::vector<uint32_t> colours;  // per output frame
+    std::vector<int16_t> sound;     // per output sample
+    Ratio rate;
+  };
+
+  Expected Reference(const Timeline& t) {
+    Expected x;
+    if (glNamerakaFlag != 0) x.rate = Ratio{60, 1};
+    else x.rate = KnownRatio(glMaxFps);
+    const Ratio R = x.rate;
+
+    // Video segments: first output frame of each.
+    struct VSeg {
+      int64_t first, frames;
+      const Known* k;
+      int64_t start, length;
+      uint8_t vol;
+      int32_t el;
+    };
+    std::vector<VSeg> vs;
+    int64_t n = 0;
+    for (int32_t i = 0; i < glKukanSuu; ++i) {
+      const int32_t el = glKukanElNum[i];
+      const Known& k = t.video.at(el);
+      const int64_t L = glKukanPos[i + 1] - glKukanPos[i];
+      // ceil(L R / r)
+      const __int128 a = __int128(L) * R.num * k.rate.den, b = __int128(R.den) * k.rate.num;
+      const int64_t frames = int64_t((a + b - 1) / b);
+      vs.push_back(VSeg{n, frames, &k, glKukanElStart[i], L, EDVol[i], el});
+      n += frames;
+    }
+    const int64_t videoFrames = n;
+
+    // Audio segments.
+    struct ASeg {
+      int64_t first, frames;
+      int32_t w;
+      double pps;
+      int64_t start;
+      uint8_t vol;
+    };
+    std::vector<ASeg> as;
+    n = 0;
+    const Ratio project = KnownRatio(glNamerakaFlag != 0 ? savedFps : glMaxFps);
+    for (int32_t j = 0; j < glWaveKukanSuu; ++j) {
+      const int32_t w = glWaveKukanElNum[j];
+      const int64_t L = glWaveKukanPos[j + 1] - glWaveKukanPos[j];
+      const double pps = w >= 0 ? double(glWaveElLength[w]) * 1000.0 / glWaveElMs[w] : project.Fps();
+      // The first k with trunc(k p / R) >= L.
+      int64_t k = int64_t(std::ceil(double(L) * R.num / (pps * R.den))) - 2;
+      if (k < 0) k = 0;
+      while (int64_t(std::floor(double(k) * pps * double(R.den) / double(R.num))) < L) ++k;
+      as.push_back(ASeg{n, std::max<int64_t>(k, 1), w, pps, glWaveKukanElStart[j], WaveEDVol[j]});
+      n += as.back().frames;
+    }
+    const int64_t audioFrames = n;
+
+    int64_t total = std::max(videoFrames, audioFrames);
+    if (glSoroeMode == 1) total = videoFrames;
+    if (glSoroeMode == 2) total = audioFrames;
+    total = std::max<int64_t>(total, 1);
+
+    x.colours.resize(size_t(total));
+    x.sound.assign(size_t(SampleAt(total, R)), 0);
+    size_t v = 0, a = 0;
+    for (int64_t f = 0; f < total; ++f) {
+      while (v + 1 < vs.size() && f >= vs[v + 1].first) ++v;
+      while (a < as.size() && f >= as[a].first + as[a].frames) ++a;
+      const VSeg& s = vs[v];
+      const bool past = f >= videoFrames;
+      const int64_t k = f - s.first;
+      const int64_t src = past ? s.start + s.length - 1
+                               : s.start + FloorDiv(__int128(k) * s.k->rate.num * R.den, __int128(s.k->rate.den) * R.num);
+      x.colours[size_t(f)] = s.k->picture ? PictureColour(s.k->source) : SourceColour(s.k->source, src);
+      const std::vector<int16_t>& es = t.sounds.count(s.el) ? t.sounds.at(s.el) : empty;
+      const int64_t e0 = SampleAt(s.start, s.k->rate) - SampleAt(s.first, R);
+      const bool heard = a < as.size() && as[a].w >= 0;
+      const std::vector<int16_t>* ws = heard ? &t.sounds.at(100 + as[a].w) : nullptr;
+      const int64_t w0 = heard ? int64_t(std::floor(double(as[a].start) * 44100.0 / as[a].pps)) - SampleAt(as[a].first, R)
+                               : 0;
+      for (int64_t smp = SampleAt(f, R); smp < SampleAt(f + 1, R); ++smp) {
+        int16_t out = 0;
+        if (!past) {
+          const int64_t at = e0 + smp;
+          const int16_t e = at >= 0 && at < int64_t(es.size()) ? es[size_t(at)] : 0;
+          out = int16_t(std::clamp(int32_t(float(e) * (float(s.vol) / 50.0f)), -32767, 32767));
+        }
+        if (heard) {
+          const int64_t at = w0 + smp;
+          const int16_t y = at >= 0 && at < int64_t(ws->size()) ? (*ws)[size_t(at)] : 0;
+          const int32_t p = (int32_t(out) + 32767) & 0xFFFF;
+          const int32_t q = std::clamp(int32_t(float(y) * (float(as[a].vol) / 50.0f)) + 32767, 0, 65535);
+          out = int16_t(int32_t(float(p + q) / 2.0f - 32767.0f));
+        }
+        x.sound[size_t(smp)] = out;
+      }
+    }
+    return x;
+  }
+
+// One seed: a timeline built, rendered and compared. Returns the frames
+// compared, or -1 when it failed.
+int64_t RunSeed(uint32_t seed, bool report) {
+    SyncModel& m = *this;
+  FreshDocument();
+  EffectValuesShokika();
+  SairokuStateShokika();
+  glSairokuChuu = 1;
+  for (int32_t e = 0; e < kElMax; ++e) glElPictureBits[e] = nullptr;
+  m.host.readers.clear();
+  std::mt19937 g(seed);
+  Timeline t;
+  const int32_t videos = 1 + int32_t(g() % 5);
+  for (int32_t i = 0; i < videos; ++i) {
+    if (g() % 4 == 0) m.PictureAdd(g, t);
+    else m.AviAdd(g, t);
+  }
+  const int32_t waves = int32_t(g() % 3);
+  for (int32_t i = 0; i < waves; ++i) m.WavAdd(g, t);
+  const int32_t edits = int32_t(g() % 8);
+  for (int32_t i = 0; i < edits; ++i) m.Edit(g, t);
+  if (glKukanSuu == 0) return 0;
+  // The place on the canvas: small, so that thousands of renders are quick.
+  for (int32_t i = 0; i < glKukanSuu; ++i) {
+    glKukanX[i] = glKukanX2[i] = 0;
+    glKukanY[i] = glKukanY2[i] = 0;
+    glKukanW[i] = glKukanW2[i] = kSide;
+    glKukanH[i] = glKukanH2[i] = kSide;
+  }
+  glNamerakaFlag = uint8_t(g() % 4 == 0);
+  glSoroeMode = uint8_t(g() % 3);
+  t.log += " nameraka" + std::to_string(glNamerakaFlag) + " soroe" + std::to_string(glSoroeMode);
+  m.savedFps = glMaxFps;
+  const Expected x = m.Reference(t);
+
+  glSairokuStart = 0;
+  glSairokuEnd = SairokuSaveEnd();
+  const SairokuResult result = SairokuRun(m.host, m.params);
+  const Read r = ReadProbe(result.path);
+  fs::remove(result.path);
+
+  const std::string where = "seed " + std::to_string(seed) + ":" + t.log;
+  bool ok = true;
+  auto fail = [&](const std::string& what) {
+    if (report) ADD_FAILURE() << where << ": " << what;
+    ok = false;
+  };
+  if (uint64_t(r.video.dwRate) * uint64_t(x.rate.den) != uint64_t(r.video.dwScale) * uint64_t(x.rate.num))
+    fail("rate " + std::to_string(r.video.dwRate) + "/" + std::to_string(r.video.dwScale));
+  // Sound and video last equally long.
+  if (std::abs(int64_t(r.sound.size()) - SampleAt(int64_t(r.colours.size()), x.rate)) > 0)
+    fail("sound " + std::to_string(r.sound.size()) + " samples for " + std::to_string(r.colours.size()) + " frames");
+  if (std::abs(int64_t(r.colours.size()) - int64_t(x.colours.size())) > 1)
+    fail("frames " + std::to_string(r.colours.size()) + ", expected " + std::to_string(x.colours.size()));
+  const size_t frames = std::min(r.colours.size(), x.colours.size());
+  for (size_t f = 0; f < frames && ok; ++f) {
+    const bool smoothed = glNamerakaFlag != 0 && f > 0 && Between(r.colours[f], x.colours[f - 1], x.colours[f]);
+    if (r.colours[f] != x.colours[f] && !smoothed) {
+      char b[96];
+      std::snprintf(b, sizeof b, "frame %zu shows %06x, expected %06x", f, r.colours[f], x.colours[f]);
+      fail(b);
+    }
+  }
+  const size_t samples = std::min(r.sound.size(), x.sound.size());
+  for (size_t s = 0; s < samples && ok; ++s)
+    if (std::abs(int32_t(r.sound[s]) - int32_t(x.sound[s])) > 1)
+      fail("sample " + std::to_string(s) + " (frame " + std::to_string(s * x.rate.num / (44100 * x.rate.den)) +
+           ") is " + std::to_string(r.sound[s]) + ", expected " + std::to_string(x.sound[s]));
+  return ok ? int64_t(frames) : -1;
+}
+
+
+  std::vector<Source> sources;
+  std::map<int32_t, std::vector<uint8_t>> pictureBits;
+  const std::vector<int16_t> empty;
+  float savedFps = 60.0f;
+};
+
+TEST_F(SyncModel, EveryFrameCarriesThePictureAndTheSoundOfItsTime) {
+  const char* env = std::getenv("VEMTRA_SYNC_SEEDS");
+  const uint32_t count = env != nullptr ? uint32_t(std::atoi(env)) : 1500;
+  int64_t frames = 0;
+  std::vector<uint32_t> failed;
+  for (uint32_t seed = 1; seed <= count; ++seed) {
+    const int64_t n = RunSeed(seed, failed.size() < 5);
+    if (n < 0) failed.push_back(seed);
+    else frames += n;
+  }
+  std::string list;
+  for (size_t i = 0; i < failed.size() && i < 40; ++i) list += " " + std::to_string(failed[i]);
+  std::printf("sync model: %u timelines, %lld frames compared, %zu failed:%s\n", count,
+              static_cast<long long>(frames), failed.size(), list.c_str());
+  EXPECT_TRUE(failed.empty());
+}
+
+}  // namespace
