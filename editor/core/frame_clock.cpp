@@ -87,3 +87,10 @@ int64_t PositionsIn(int64_t frames, const FrameRate& own, const FrameRate& proje
 int64_t SampleOfFrame(int64_t f, const FrameRate& rate) {
   return FloorDiv(static_cast<Wide>(f) * kSoundRate * rate.den, rate.num);
 }
+
+int64_t FramesFor(int64_t positions, const FrameRate& own, const FrameRate& project) {
+  if (positions <= 0) return 0;
+  const Wide a = static_cast<Wide>(positions) * project.num * own.den;
+  const Wide b = static_cast<Wide>(project.den) * own.num;
+  return static_cast<int64_t>((a + b - 1) / b);
+}

@@ -36,5 +36,9 @@ int64_t SoundFrameStart(int64_t n, const FrameRate& rate);
 // `project`: trunc(frames x own / project).
 int64_t PositionsIn(int64_t frames, const FrameRate& own, const FrameRate& project);
 
+// Output frames a segment of rate `own` takes to cover `positions`
+// positions: the first k with PositionsIn(k, own, project) >= positions.
+int64_t FramesFor(int64_t positions, const FrameRate& own, const FrameRate& project);
+
 // The sample of a source at `rate` where its frame f begins: floor(f x 44100 / rate).
 int64_t SampleOfFrame(int64_t f, const FrameRate& rate);

@@ -113,9 +113,13 @@ class Render {
   int64_t WavePositionAt(int64_t n) const;
   void PictureStep();
   bool SoundRoomStep(int32_t frameBytes);
-  void SoundStep(int16_t* out, int64_t first, int32_t samples);
+  void ElementSoundStep(int16_t* out, int64_t first, int32_t samples);
+  void WaveMixStep(int16_t* out, int64_t first, int32_t samples);
+  bool VideoFadeStart();
+  void VideoFadeStep(const DibView& canvas, int16_t* out, int64_t first, int32_t samples);
+  void WaveFadeStart();
   bool PauseStep();
-  void NextStep(int64_t jump);
+  void NextStep();
   void SpeedStep();
   bool EndReached();
 
@@ -149,7 +153,7 @@ class Render {
   int64_t n_ = 0;
   // Where the segment shown (or heard) began: output frame n0 at position
   // p0 (q0); sample0 + the output sample is the element's sample. A seg
-  // below -1 starts anew at the pending position.
+  // below -1 starts at glSairokuStart, -1 at p0 (q0).
   struct VideoAnchor {
     int64_t n0 = 0, p0 = 0, sample0 = 0;
     int32_t seg = -2, el = -1;
@@ -160,11 +164,18 @@ class Render {
     int32_t seg = -2, el = -1;
     double pps = 30.0;
   } audio_;
-  int64_t pendingVideo_ = -1, pendingWave_ = -1;
   int64_t position_ = 0;
   bool videoEnded_ = false;
   int32_t waveEl_ = -1;
-  int32_t waveJump_ = 0;
+  // A cross-fade being made: the incoming segment, the output frame it
+  // began with (where the incoming segment is anchored when the outgoing one
+  // ends), its frames, and its element's sample base.
+  struct Fade {
+    bool active = false;
+    int32_t seg = -1, frames = 0;
+    int64_t n0 = 0, sample0 = 0;
+    FrameRate own;
+  } videoFade_, waveFade_;
   std::vector<int16_t> work_;
   bool first_ = true, pauseAsked_ = false;
   int32_t prevKukan_ = -1;
@@ -389,14 +400,21 @@ int32_t VideoSegmentAt(int64_t p) {
 void Render::PositionStep() {
   if (video_.seg < -1) {
     video_.n0 = n_;
-    video_.p0 = pendingVideo_ >= 0 ? pendingVideo_ : static_cast<int64_t>(glSairokuStart);
-    pendingVideo_ = -1;
+    video_.p0 = glSairokuStart;
     video_.seg = -1;
   } else {
     const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
     if (p < glTotalFrames && VideoSegmentAt(p) != video_.seg) {
-      video_.n0 = n_;
-      video_.p0 = glKukanPos[std::min(video_.seg + 1, std::max(glKukanSuu - 1, 0))];
+      if (videoFade_.active && videoFade_.seg == video_.seg + 1) {
+        // The incoming segment goes on from where the fade began it.
+        video_.n0 = videoFade_.n0;
+        video_.p0 = glKukanPos[videoFade_.seg];
+        videoFade_.active = false;
+        if (glSairokuSeams.crossFadeEnd != nullptr) glSairokuSeams.crossFadeEnd();
+      } else {
+        video_.n0 = n_;
+        video_.p0 = glKukanPos[std::min(video_.seg + 1, std::max(glKukanSuu - 1, 0))];
+      }
       video_.seg = -1;
     }
   }
@@ -436,15 +454,20 @@ int64_t Render::WavePositionAt(int64_t n) const {
 void Render::WavePositionStep() {
   if (audio_.seg < -1) {
     audio_.n0 = n_;
-    audio_.q0 = pendingWave_ >= 0 ? pendingWave_ : static_cast<int64_t>(glSairokuStart);
-    pendingWave_ = -1;
+    audio_.q0 = glSairokuStart;
     audio_.seg = -1;
   } else {
     const int64_t q = WavePositionAt(n_);
     const int32_t at = WaveSegmentAt(q);
     if (at >= 0 && at != audio_.seg) {
-      audio_.n0 = n_;
-      audio_.q0 = glWaveKukanPos[std::min(audio_.seg + 1, glWaveKukanSuu - 1)];
+      if (waveFade_.active && waveFade_.seg == audio_.seg + 1) {
+        audio_.n0 = waveFade_.n0;
+        audio_.q0 = glWaveKukanPos[waveFade_.seg];
+        waveFade_.active = false;
+      } else {
+        audio_.n0 = n_;
+        audio_.q0 = glWaveKukanPos[std::min(audio_.seg + 1, glWaveKukanSuu - 1)];
+      }
       audio_.seg = -1;
     }
   }
@@ -462,6 +485,74 @@ void Render::WavePositionStep() {
   glWaveNowIndex = static_cast<uint32_t>(std::min<int64_t>(q, UINT32_MAX));
   WaveLookup();
   waveEl_ = WaveSegmentAt(q) >= 0 ? audio_.el : -1;
+  WaveFadeStart();
+}
+
+// An audio cross-fade begins when the audio segment has as many frames left
+// as the fade lasts: the next segment's sound from its first position on,
+// so that the track becomes shorter by the fade's frames.
+void Render::WaveFadeStart() {
+  const int32_t seg = audio_.seg;
+  const int32_t frames = glWaveRenketsuFrames;
+  if (waveFade_.active || glSairokuSeams.waveCrossFade == nullptr || frames <= 0 || audio_.el < 0) return;
+  if (seg < 0 || seg + 1 >= glWaveKukanSuu || seg + 1 >= kKukanMax || glWaveRenketsu[seg + 1] != 1) return;
+  const int32_t in = glWaveKukanElNum[seg + 1];
+  if (in < 0) return;
+  // The first frame whose position reaches the boundary.
+  const int64_t left = glWaveKukanPos[seg + 1] - audio_.q0;
+  int64_t k = static_cast<int64_t>(std::ceil(static_cast<double>(left) * static_cast<double>(rate_.num) /
+                                             (audio_.pps * static_cast<double>(rate_.den)))) - 2;
+  if (k < 0) k = 0;
+  while (WavePositionAt(audio_.n0 + k) < glWaveKukanPos[seg + 1]) ++k;
+  const int64_t end = audio_.n0 + k;
+  // Never longer than the incoming segment.
+  const double pps = WavePositionsPerSecond(in);
+  const int64_t inLength = glWaveKukanPos[seg + 2] - glWaveKukanPos[seg + 1];
+  int64_t m = 0;
+  while (m < frames && std::floor(static_cast<double>(m) * pps * static_cast<double>(rate_.den) /
+                                  static_cast<double>(rate_.num)) < static_cast<double>(inLength))
+    ++m;
+  if (n_ < end - m || n_ >= end) return;
+  waveFade_.active = true;
+  waveFade_.seg = seg + 1;
+  waveFade_.n0 = n_;
+  waveFade_.frames = static_cast<int32_t>(end - n_);
+  waveFade_.sample0 = static_cast<int64_t>(std::floor(static_cast<double>(glWaveKukanElStart[seg + 1]) * 44100.0 / pps)) -
+                      SoundFrameStart(n_, rate_);
+}
+
+// A video cross-fade begins when the segment has as many frames left as the
+// fade lasts: the incoming segment from its first position on, over them.
+// True when it began with this frame.
+bool Render::VideoFadeStart() {
+  const int32_t seg = video_.seg;
+  const int32_t frames = glRenketsuFrames;
+  if (videoFade_.active || glSairokuSeams.crossFadeStart == nullptr || frames <= 0 || videoEnded_) return false;
+  if (seg < 0 || seg + 1 >= glKukanSuu || seg + 1 >= kKukanMax || glKukanRenketsu[seg + 1] != 1) return false;
+  const int64_t end = video_.n0 + FramesFor(glKukanPos[seg + 1] - video_.p0, video_.own, rate_);
+  // Never longer than the incoming segment (the last one is not checked).
+  const int32_t in = glKukanElNum[seg + 1];
+  const FrameRate own = ElementFrameRate(in, rate_);
+  const int64_t length = std::min<int64_t>(frames, FramesFor(glKukanPos[seg + 2] - glKukanPos[seg + 1], own, rate_));
+  if (n_ < end - length || n_ >= end) return false;
+  if (!glSairokuSeams.crossFadeStart(host_, seg + 1)) return false;
+  videoFade_.active = true;
+  videoFade_.seg = seg + 1;
+  videoFade_.n0 = n_;
+  videoFade_.frames = static_cast<int32_t>(end - n_);
+  videoFade_.own = own;
+  videoFade_.sample0 = SampleOfFrame(glKukanElStart[seg + 1], videoFade_.own) - SoundFrameStart(n_, rate_);
+  return true;
+}
+
+// The fade's frame: the incoming segment's picture over the canvas and its
+// element's sound into the frame's (before the audio track is mixed).
+void Render::VideoFadeStep(const DibView& canvas, int16_t* out, int64_t first, int32_t samples) {
+  if (!videoFade_.active || glSairokuSeams.crossFadeFrame == nullptr) return;
+  const int64_t t = n_ - videoFade_.n0;
+  const int64_t position = glKukanPos[videoFade_.seg] + PositionsIn(t, videoFade_.own, rate_);
+  glSairokuSeams.crossFadeFrame(host_, canvas, out, samples, static_cast<uint32_t>(position), videoFade_.sample0 + first,
+                                static_cast<int32_t>(t), videoFade_.frames);
 }
 
 // The picture of the position on the canvas, with the segment's settings.
@@ -515,9 +606,9 @@ bool Render::SoundRoomStep(int32_t frameBytes) {
   return true;
 }
 
-// The frame's samples: the shown element's sound at its own time, by the
-// segment's volume, and the audio track's sound at its time mixed in.
-void Render::SoundStep(int16_t* out, int64_t first, int32_t samples) {
+// The frame's samples of the shown element's sound at its own time, by
+// the segment's volume.
+void Render::ElementSoundStep(int16_t* out, int64_t first, int32_t samples) {
   const int32_t el = glNowElNum;
   const int32_t seg = glNowKukanNum;
   if (!videoEnded_ && el >= 0 && el < kElMax)
@@ -525,6 +616,11 @@ void Render::SoundStep(int16_t* out, int64_t first, int32_t samples) {
                  seg >= 0 && seg < kKukanMax ? EDVol[seg] : 50);
   else
     std::memset(out, 0, static_cast<size_t>(samples) * 2);
+}
+
+// The audio track's sound at its time, by its segment's volume (and the
+// next segment's faded in at its own), mixed in at half level.
+void Render::WaveMixStep(int16_t* out, int64_t first, int32_t samples) {
   const int32_t w = waveEl_;
   if (w < 0) return;
   glNowWaveVol = WaveEDVol[glWaveNowKukanNum];
@@ -535,9 +631,15 @@ void Render::SoundStep(int16_t* out, int64_t first, int32_t samples) {
     const int64_t at = from + i;
     work_[i] = at >= 0 && at < size ? glWaveElData[w][at] : 0;
   }
-  if (glSairokuSeams.waveCrossFade != nullptr)
-    waveJump_ = glSairokuSeams.waveCrossFade(work_.data(), samples * 2, glWaveNowIndex);
-  MixSound(out, work_.data(), samples, glNowWaveVol);
+  uint8_t vol = glNowWaveVol;
+  if (waveFade_.active && glSairokuSeams.waveCrossFade != nullptr) {
+    const float k = static_cast<float>(vol) / 50.0f;
+    for (int32_t i = 0; i < samples; ++i) work_[i] = Clip16(static_cast<float>(work_[i]) * k);
+    vol = 50;
+    glSairokuSeams.waveCrossFade(work_.data(), samples, waveFade_.seg, waveFade_.sample0 + first,
+                                 static_cast<int32_t>(n_ - waveFade_.n0), waveFade_.frames);
+  }
+  MixSound(out, work_.data(), samples, vol);
 }
 
 // A pause point stops the render once; then the pause itself. True when
@@ -562,21 +664,10 @@ bool Render::PauseStep() {
   return stop;
 }
 
-// The next frame's anchors after a cross-fade ended with this one.
-void Render::NextStep(int64_t jump) {
+// The next frame.
+void Render::NextStep() {
   ++n_;
   first_ = false;
-  if (jump >= 0) {
-    // After a video cross-fade the incoming segment goes on where the fade
-    // left it, and so does its sound.
-    pendingVideo_ = jump;
-    video_.seg = -2;
-  }
-  if (waveJump_ > 0) {
-    pendingWave_ = WavePositionAt(n_) + waveJump_;
-    audio_.seg = -2;
-  }
-  waveJump_ = 0;
 }
 
 // The speed slider's wait and its stars.
@@ -599,14 +690,12 @@ void Render::SpeedStep() {
 bool Render::EndReached() {
   const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
   const int64_t q = WavePositionAt(n_);
-  const int64_t pNext = pendingVideo_ >= 0 ? pendingVideo_ : p;
-  const int64_t qNext = pendingWave_ >= 0 ? pendingWave_ : q;
-  const bool videoDone = pNext >= glTotalFrames;
-  const bool waveDone = qNext >= (glWaveKukanSuu > 0 ? glWaveKukanPos[glWaveKukanSuu] : 0);
+  const bool videoDone = p >= glTotalFrames;
+  const bool waveDone = q >= (glWaveKukanSuu > 0 ? glWaveKukanPos[glWaveKukanSuu] : 0);
   if (glSoroeMode == 1) return videoDone;
   if (glSoroeMode == 2) return waveDone;
   if (params_.save && glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
-  return pNext >= glSairokuEnd;
+  return p >= glSairokuEnd;
 }
 
 // The start: smoothing, the cross-fades' check, the pause points, the
@@ -686,14 +775,12 @@ SairokuResult Render::Run() {
     // Position -> picture.
     PositionStep();
     // A video cross-fade into the next segment starts here.
-    if (glSairokuSeams.crossFadeStart != nullptr) {
-      if (glSairokuSeams.crossFadeStart(host_, glNowIndex)) {
-        std::memset(canvas_.data(), 0, kFrameBytes);
-        if (glKukanGotoTeishiFlag.load() != 0) {
-          pauseAsked_ = true;
-          glSairokuTeishiFlag = 1;
-          host_.PausedShow(false);
-        }
+    if (VideoFadeStart()) {
+      std::memset(canvas_.data(), 0, kFrameBytes);
+      if (glKukanGotoTeishiFlag.load() != 0) {
+        pauseAsked_ = true;
+        glSairokuTeishiFlag = 1;
+        host_.PausedShow(false);
       }
     }
 
@@ -714,11 +801,11 @@ SairokuResult Render::Run() {
     const int32_t frameBytes = samples * 2;
     if (!SoundRoomStep(frameBytes)) break;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_ + InFlightBytes());
-    SoundStep(out, first, samples);
-
-    // Fades: the incoming segment of a cross-fade, picture and sound.
-    int64_t jump = -1;
-    if (glSairokuSeams.crossFadeFrame != nullptr) jump = glSairokuSeams.crossFadeFrame(host_, canvas, out, frameBytes);
+    ElementSoundStep(out, first, samples);
+    // Fades: the incoming segment of a video cross-fade, picture and its
+    // element's sound; then the audio track (with its own fade) mixed in.
+    VideoFadeStep(canvas, out, first, samples);
+    WaveMixStep(out, first, samples);
 
     if (PauseStep()) {
       // This frame is not written: neither is its sound.
@@ -736,7 +823,7 @@ SairokuResult Render::Run() {
     // (WrittenTake).
     Submit(canvas_.data(), frameBytes);
 
-    NextStep(jump);
+    NextStep();
     SpeedStep();
     if (EndReached()) break;
   }

@@ -47,7 +47,9 @@
 #include "common/avi/avi_writer.h"
 #include "common/avi/compressed_stream_info.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/mozaic_regions.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_edit.h"
 #include "editor/core/picture_length.h"
@@ -224,6 +226,9 @@ class SyncModel : public RenderFixture<ProbeHost> {
  protected:
   void SetUp() override {
     RenderFixture<ProbeHost>::SetUp();
+    RenketsuShokika();
+    MozaicShokika();
+    RenketsuSeamsSet();
     int32_t s = 0;
     for (const Ratio& r : kRates)
       for (bool sound : {true, false}) {
@@ -426,6 +431,8 @@ class SyncModel : public RenderFixture<ProbeHost> {
 
   struct Expected {
     std::vector<uint32_t> colours;  // per output frame
+    std::vector<uint8_t> fading;    // 1: a video cross-fade blends in the incoming picture
+    std::map<int64_t, uint32_t> incoming;
     std::vector<int16_t> sound;     // per output sample
     Ratio rate;
   };
@@ -435,88 +442,145 @@ class SyncModel : public RenderFixture<ProbeHost> {
     if (glNamerakaFlag != 0) x.rate = Ratio{60, 1};
     else x.rate = KnownRatio(glMaxFps);
     const Ratio R = x.rate;
+    const float renderFps = glNamerakaFlag != 0 ? 60.0f : glMaxFps;
+    // Cross-fades last this many output frames.
+    const int32_t fade = int32_t(renderFps * glRenketsuSec);
+    const int32_t waveFade = int32_t(renderFps * glWaveRenketsuSec);
 
-    // Video segments: first output frame of each.
+    // Video segments: the frame each is anchored at (its first; under a
+    // cross-fade the fade's first), the frame it becomes the current one,
+    // and its end.
     struct VSeg {
-      int64_t first, frames;
+      int64_t anchor, current, end;
       const Known* k;
       int64_t start, length;
       uint8_t vol;
       int32_t el;
+      bool fadedIn;
     };
     std::vector<VSeg> vs;
-    int64_t n = 0;
     for (int32_t i = 0; i < glKukanSuu; ++i) {
       const int32_t el = glKukanElNum[i];
-      const Known& k = t.video.at(el);
-      const int64_t L = glKukanPos[i + 1] - glKukanPos[i];
+      VSeg s{0, 0, 0, &t.video.at(el), glKukanElStart[i], glKukanPos[i + 1] - glKukanPos[i], EDVol[i], el, false};
+      if (i > 0) {
+        const VSeg& prev = vs.back();
+        s.current = s.anchor = prev.end;
+        const __int128 a = __int128(s.length) * R.num * s.k->rate.den, b = __int128(R.den) * s.k->rate.num;
+        const int64_t own = int64_t((a + b - 1) / b);
+        if (glKukanRenketsu[i] == 1 && fade > 0) {
+          // No longer than either segment.
+          const int64_t from = std::max(prev.end - std::min<int64_t>(fade, own), prev.current);
+          if (from < prev.end) s.anchor = from, s.fadedIn = true;
+        }
+      }
       // ceil(L R / r)
-      const __int128 a = __int128(L) * R.num * k.rate.den, b = __int128(R.den) * k.rate.num;
-      const int64_t frames = int64_t((a + b - 1) / b);
-      vs.push_back(VSeg{n, frames, &k, glKukanElStart[i], L, EDVol[i], el});
-      n += frames;
+      const __int128 a = __int128(s.length) * R.num * s.k->rate.den, b = __int128(R.den) * s.k->rate.num;
+      s.end = s.anchor + int64_t((a + b - 1) / b);
+      vs.push_back(s);
     }
-    const int64_t videoFrames = n;
+    const int64_t videoFrames = vs.back().end;
+    if (std::getenv("SYNC_DEBUG"))
+      for (auto& q : vs)
+        std::printf("seg anchor %lld current %lld end %lld start %lld len %lld rate %lld/%lld faded %d\n", (long long)q.anchor,
+                    (long long)q.current, (long long)q.end, (long long)q.start, (long long)q.length,
+                    (long long)q.k->rate.num, (long long)q.k->rate.den, q.fadedIn);
 
-    // Audio segments.
+    // Audio segments, the same way.
     struct ASeg {
-      int64_t first, frames;
+      int64_t anchor, current, end;
       int32_t w;
       double pps;
       int64_t start;
       uint8_t vol;
+      bool fadedIn;
     };
     std::vector<ASeg> as;
-    n = 0;
     const Ratio project = KnownRatio(glNamerakaFlag != 0 ? savedFps : glMaxFps);
     for (int32_t j = 0; j < glWaveKukanSuu; ++j) {
       const int32_t w = glWaveKukanElNum[j];
       const int64_t L = glWaveKukanPos[j + 1] - glWaveKukanPos[j];
-      const double pps = w >= 0 ? double(glWaveElLength[w]) * 1000.0 / glWaveElMs[w] : project.Fps();
+      ASeg s{0, 0, 0, w, w >= 0 ? double(glWaveElLength[w]) * 1000.0 / glWaveElMs[w] : project.Fps(),
+             glWaveKukanElStart[j], WaveEDVol[j], false};
+      if (j > 0) {
+        const ASeg& prev = as.back();
+        s.current = s.anchor = prev.end;
+        if (glWaveRenketsu[j] == 1 && waveFade > 0 && prev.w >= 0 && w >= 0) {
+          int64_t own = 0;
+          while (int64_t(std::floor(double(own) * s.pps * double(R.den) / double(R.num))) < L) ++own;
+          const int64_t from = std::max(prev.end - std::min<int64_t>(waveFade, own), prev.current);
+          if (from < prev.end) s.anchor = from, s.fadedIn = true;
+        }
+      }
       // The first k with trunc(k p / R) >= L.
-      int64_t k = int64_t(std::ceil(double(L) * R.num / (pps * R.den))) - 2;
+      int64_t k = int64_t(std::ceil(double(L) * R.num / (s.pps * R.den))) - 2;
       if (k < 0) k = 0;
-      while (int64_t(std::floor(double(k) * pps * double(R.den) / double(R.num))) < L) ++k;
-      as.push_back(ASeg{n, std::max<int64_t>(k, 1), w, pps, glWaveKukanElStart[j], WaveEDVol[j]});
-      n += as.back().frames;
+      while (int64_t(std::floor(double(k) * s.pps * double(R.den) / double(R.num))) < L) ++k;
+      s.end = s.anchor + k;
+      as.push_back(s);
     }
-    const int64_t audioFrames = n;
+    const int64_t audioFrames = as.empty() ? 0 : as.back().end;
 
     int64_t total = std::max(videoFrames, audioFrames);
     if (glSoroeMode == 1) total = videoFrames;
     if (glSoroeMode == 2) total = audioFrames;
     total = std::max<int64_t>(total, 1);
 
+    auto shows = [&](const VSeg& s, int64_t f) {
+      const int64_t src = s.start + FloorDiv(__int128(f - s.anchor) * s.k->rate.num * R.den,
+                                             __int128(s.k->rate.den) * R.num);
+      return s.k->picture ? PictureColour(s.k->source) : SourceColour(s.k->source, src);
+    };
+    auto sampleOf = [&](int32_t el, int64_t at) -> int16_t {
+      const auto it = t.sounds.find(el);
+      if (it == t.sounds.end() || at < 0 || at >= int64_t(it->second.size())) return 0;
+      return it->second[size_t(at)];
+    };
+    auto scaled = [](int16_t v, uint8_t vol) {
+      return int16_t(std::clamp(int32_t(float(v) * (float(vol) / 50.0f)), -32767, 32767));
+    };
+
     x.colours.resize(size_t(total));
+    x.fading.assign(size_t(total), 0);
     x.sound.assign(size_t(SampleAt(total, R)), 0);
     size_t v = 0, a = 0;
     for (int64_t f = 0; f < total; ++f) {
-      while (v + 1 < vs.size() && f >= vs[v + 1].first) ++v;
-      while (a < as.size() && f >= as[a].first + as[a].frames) ++a;
+      while (v + 1 < vs.size() && f >= vs[v].end) ++v;
+      while (a < as.size() && f >= as[a].end) ++a;
       const VSeg& s = vs[v];
       const bool past = f >= videoFrames;
-      const int64_t k = f - s.first;
-      const int64_t src = past ? s.start + s.length - 1
-                               : s.start + FloorDiv(__int128(k) * s.k->rate.num * R.den, __int128(s.k->rate.den) * R.num);
-      x.colours[size_t(f)] = s.k->picture ? PictureColour(s.k->source) : SourceColour(s.k->source, src);
-      const std::vector<int16_t>& es = t.sounds.count(s.el) ? t.sounds.at(s.el) : empty;
-      const int64_t e0 = SampleAt(s.start, s.k->rate) - SampleAt(s.first, R);
+      const VSeg* in = v + 1 < vs.size() && vs[v + 1].fadedIn && f >= vs[v + 1].anchor && !past ? &vs[v + 1] : nullptr;
+      if (past) {
+        x.colours[size_t(f)] =
+            s.k->picture ? PictureColour(s.k->source) : SourceColour(s.k->source, s.start + s.length - 1);
+      } else {
+        x.colours[size_t(f)] = shows(s, f);
+        if (in != nullptr) x.incoming[f] = shows(*in, f), x.fading[size_t(f)] = 1;
+      }
+      const int64_t e0 = SampleAt(s.start, s.k->rate) - SampleAt(s.anchor, R);
+      const int64_t i0 = in != nullptr ? SampleAt(in->start, in->k->rate) - SampleAt(in->anchor, R) : 0;
+      const float alpha = in != nullptr ? RenketsuAlpha(int32_t(f - in->anchor), int32_t(s.end - in->anchor)) : 0;
       const bool heard = a < as.size() && as[a].w >= 0;
-      const std::vector<int16_t>* ws = heard ? &t.sounds.at(100 + as[a].w) : nullptr;
-      const int64_t w0 = heard ? int64_t(std::floor(double(as[a].start) * 44100.0 / as[a].pps)) - SampleAt(as[a].first, R)
-                               : 0;
+      const ASeg* win = heard && a + 1 < as.size() && as[a + 1].fadedIn && f >= as[a + 1].anchor ? &as[a + 1] : nullptr;
+      const int64_t w0 =
+          heard ? int64_t(std::floor(double(as[a].start) * 44100.0 / as[a].pps)) - SampleAt(as[a].anchor, R) : 0;
+      const int64_t y0 =
+          win != nullptr ? int64_t(std::floor(double(win->start) * 44100.0 / win->pps)) - SampleAt(win->anchor, R) : 0;
+      const float walpha = win != nullptr ? RenketsuAlpha(int32_t(f - win->anchor), int32_t(as[a].end - win->anchor)) : 0;
       for (int64_t smp = SampleAt(f, R); smp < SampleAt(f + 1, R); ++smp) {
         int16_t out = 0;
         if (!past) {
-          const int64_t at = e0 + smp;
-          const int16_t e = at >= 0 && at < int64_t(es.size()) ? es[size_t(at)] : 0;
-          out = int16_t(std::clamp(int32_t(float(e) * (float(s.vol) / 50.0f)), -32767, 32767));
+          out = scaled(sampleOf(s.el, e0 + smp), s.vol);
+          if (in != nullptr) out = RenketsuSoundSample(out, sampleOf(in->el, i0 + smp), in->vol, alpha);
         }
         if (heard) {
-          const int64_t at = w0 + smp;
-          const int16_t y = at >= 0 && at < int64_t(ws->size()) ? (*ws)[size_t(at)] : 0;
+          int16_t y = sampleOf(100 + as[a].w, w0 + smp);
+          uint8_t vol = as[a].vol;
+          if (win != nullptr) {
+            y = WaveRenketsuSample(scaled(y, vol), sampleOf(100 + win->w, y0 + smp), win->vol, walpha);
+            vol = 50;
+          }
           const int32_t p = (int32_t(out) + 32767) & 0xFFFF;
-          const int32_t q = std::clamp(int32_t(float(y) * (float(as[a].vol) / 50.0f)) + 32767, 0, 65535);
+          const int32_t q = std::clamp(int32_t(float(y) * (float(vol) / 50.0f)) + 32767, 0, 65535);
           out = int16_t(int32_t(float(p + q) / 2.0f - 32767.0f));
         }
         x.sound[size_t(smp)] = out;
@@ -532,6 +596,7 @@ int64_t RunSeed(uint32_t seed, bool report) {
   FreshDocument();
   EffectValuesShokika();
   SairokuStateShokika();
+  RenketsuShokika();
   glSairokuChuu = 1;
   for (int32_t e = 0; e < kElMax; ++e) glElPictureBits[e] = nullptr;
   m.host.readers.clear();
@@ -554,6 +619,12 @@ int64_t RunSeed(uint32_t seed, bool report) {
     glKukanW[i] = glKukanW2[i] = kSide;
     glKukanH[i] = glKukanH2[i] = kSide;
   }
+  // Cross-fades on some boundaries of both tracks, of random lengths.
+  for (int32_t i = 1; i < glKukanSuu; ++i) glKukanRenketsu[i] = uint8_t(g() % 3 == 0);
+  for (int32_t j = 1; j < glWaveKukanSuu; ++j)
+    glWaveRenketsu[j] = uint8_t(g() % 3 == 0 && glWaveKukanElNum[j] >= 0 && glWaveKukanElNum[j - 1] >= 0);
+  RenketsuSecSet(float(30 + g() % 300), float(30 + g() % 500));
+  t.log += " fades" + std::to_string(glRenketsuSec) + "/" + std::to_string(glWaveRenketsuSec);
   glNamerakaFlag = uint8_t(g() % 4 == 0);
   glSoroeMode = uint8_t(g() % 3);
   t.log += " nameraka" + std::to_string(glNamerakaFlag) + " soroe" + std::to_string(glSoroeMode);
@@ -563,6 +634,11 @@ int64_t RunSeed(uint32_t seed, bool report) {
   glSairokuStart = 0;
   glSairokuEnd = SairokuSaveEnd();
   const SairokuResult result = SairokuRun(m.host, m.params);
+  // A fade longer than half a segment stops the render before it begins.
+  if (!result.started) {
+    ++refused;
+    return 0;
+  }
   const Read r = ReadProbe(result.path);
   fs::remove(result.path);
 
@@ -582,7 +658,10 @@ int64_t RunSeed(uint32_t seed, bool report) {
   const size_t frames = std::min(r.colours.size(), x.colours.size());
   for (size_t f = 0; f < frames && ok; ++f) {
     const bool smoothed = glNamerakaFlag != 0 && f > 0 && Between(r.colours[f], x.colours[f - 1], x.colours[f]);
-    if (r.colours[f] != x.colours[f] && !smoothed) {
+    // A cross-fade's frame lies between its two pictures.
+    const bool blended = x.fading[f] != 0 && Between(r.colours[f], x.colours[f], x.incoming.at(int64_t(f)));
+    const bool both = glNamerakaFlag != 0 && x.fading[f] != 0;  // the mean of two blends: not checked closer
+    if (r.colours[f] != x.colours[f] && !smoothed && !blended && !both) {
       char b[96];
       std::snprintf(b, sizeof b, "frame %zu shows %06x, expected %06x", f, r.colours[f], x.colours[f]);
       fail(b);
@@ -598,6 +677,7 @@ int64_t RunSeed(uint32_t seed, bool report) {
 
 
   std::vector<Source> sources;
+  int32_t refused = 0;  // timelines whose fades were too long to render
   std::map<int32_t, std::vector<uint8_t>> pictureBits;
   const std::vector<int16_t> empty;
   float savedFps = 60.0f;
@@ -608,15 +688,17 @@ TEST_F(SyncModel, EveryFrameCarriesThePictureAndTheSoundOfItsTime) {
   const uint32_t count = env != nullptr ? uint32_t(std::atoi(env)) : 1500;
   int64_t frames = 0;
   std::vector<uint32_t> failed;
-  for (uint32_t seed = 1; seed <= count; ++seed) {
+  const char* only = std::getenv("VEMTRA_SYNC_SEED");
+  const uint32_t firstSeed = only != nullptr ? uint32_t(std::atoi(only)) : 1;
+  for (uint32_t seed = firstSeed; seed < firstSeed + count; ++seed) {
     const int64_t n = RunSeed(seed, failed.size() < 5);
     if (n < 0) failed.push_back(seed);
     else frames += n;
   }
   std::string list;
   for (size_t i = 0; i < failed.size() && i < 40; ++i) list += " " + std::to_string(failed[i]);
-  std::printf("sync model: %u timelines, %lld frames compared, %zu failed:%s\n", count,
-              static_cast<long long>(frames), failed.size(), list.c_str());
+  std::printf("sync model: %u timelines (%d refused for too long a fade), %lld frames compared, %zu failed:%s\n",
+              count, refused, static_cast<long long>(frames), failed.size(), list.c_str());
   EXPECT_TRUE(failed.empty());
 }
 
