@@ -44,11 +44,7 @@ FrameRate FrameRateOf(double fps, double tolerance) {
   return r;
 }
 
-namespace {
-
-// The ratio a file's rate / scale gives (exact for the usual ones); a
-// picture's rate, a float at its load, within a float's precision.
-FrameRate ExactRateOf(double fps) {
+FrameRate ExactFrameRate(double fps) {
   const FrameRate exact = FrameRateOf(fps, 1e-12);
   if (exact.den <= 100000) return exact;
   // A float: the NTSC-like rates first (N x 1000 / 1001), whose float a
@@ -59,12 +55,10 @@ FrameRate ExactRateOf(double fps) {
   return FrameRateOf(fps, 1e-7);
 }
 
-}  // namespace
-
 FrameRate ProjectFrameRate(bool smoothing) {
   if (smoothing) return FrameRate{60, 1};
   for (int32_t e = 0; e < kElMax; ++e)
-    if (glElFps[e] > 0 && static_cast<float>(glElFps[e]) == glMaxFps) return ExactRateOf(glElFps[e]);
+    if (glElFps[e] > 0 && static_cast<float>(glElFps[e]) == glMaxFps) return ExactFrameRate(glElFps[e]);
   // The float carries 24 bits: a ratio within its precision.
   return FrameRateOf(static_cast<double>(glMaxFps), 1e-7);
 }
@@ -73,7 +67,7 @@ FrameRate ElementFrameRate(int32_t e, const FrameRate& project) {
   if (e < 0 || e >= kElMax || !(glElFps[e] > 0)) return project;
   // A picture takes the project's rate at its load, kept as a float.
   if (static_cast<float>(glElFps[e]) == static_cast<float>(project.Fps())) return project;
-  return ExactRateOf(glElFps[e]);
+  return ExactFrameRate(glElFps[e]);
 }
 
 int64_t SoundFrameStart(int64_t n, const FrameRate& rate) {
@@ -94,3 +88,14 @@ int64_t FramesFor(int64_t positions, const FrameRate& own, const FrameRate& proj
   const Wide b = static_cast<Wide>(project.den) * own.num;
   return static_cast<int64_t>((a + b - 1) / b);
 }
+
+double WaveElementPositionsPerSecond(int32_t w) {
+  if (w < 0 || w >= kElMax || glWaveElMs[w] <= 0 || glWaveElLength[w] == 0) return glMaxFps;
+  return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
+}
+
+int64_t WaveElementSampleAt(int32_t w, int64_t q) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(q) * 44100.0 / WaveElementPositionsPerSecond(w)));
+}
+
+int64_t ElementSampleAt(int32_t e, int64_t f) { return SampleOfFrame(f, ElementFrameRate(e, ProjectFrameRate(false))); }

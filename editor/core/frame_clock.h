@@ -40,5 +40,20 @@ int64_t PositionsIn(int64_t frames, const FrameRate& own, const FrameRate& proje
 // positions: the first k with PositionsIn(k, own, project) >= positions.
 int64_t FramesFor(int64_t positions, const FrameRate& own, const FrameRate& project);
 
+// The ratio of a rate read from a file (exact for rate / scale of small
+// terms; a float's rate as the NTSC-like ratio it stands for).
+FrameRate ExactFrameRate(double fps);
+
+// Positions per second of audio element w as its length counts them (its
+// length over its duration; the project's rate when unknown).
+double WaveElementPositionsPerSecond(int32_t w);
+
+// The first sample of position q of audio element w: floor(q x 44100 /
+// its positions per second).
+int64_t WaveElementSampleAt(int32_t w, int64_t q);
+
+// The first sample of source frame f of video element e at its own rate.
+int64_t ElementSampleAt(int32_t e, int64_t f);
+
 // The sample of a source at `rate` where its frame f begins: floor(f x 44100 / rate).
 int64_t SampleOfFrame(int64_t f, const FrameRate& rate);

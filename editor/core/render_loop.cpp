@@ -65,12 +65,6 @@ void MixSound(int16_t* out, const int16_t* work, int32_t samples, uint8_t vol) {
   }
 }
 
-// Positions per second of audio element w as its length counts them.
-double WavePositionsPerSecond(int32_t w) {
-  if (w < 0 || w >= kElMax || glWaveElMs[w] <= 0 || glWaveElLength[w] == 0) return glMaxFps;
-  return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
-}
-
 // The sound file's write position; sound files pass 2 GB in long renders.
 bool SoundSeek(std::FILE* f, int64_t at) {
 #ifdef _WIN32
@@ -476,10 +470,9 @@ void Render::WavePositionStep() {
     audio_.seg = seg < 0 ? glWaveKukanSuu : seg;
     const int32_t w = seg >= 0 ? glWaveKukanElNum[seg] : -1;
     audio_.el = w;
-    audio_.pps = w >= 0 ? WavePositionsPerSecond(w) : projectRate_.Fps();
+    audio_.pps = w >= 0 ? WaveElementPositionsPerSecond(w) : projectRate_.Fps();
     const int64_t inEl = seg >= 0 ? glWaveKukanElStart[seg] + (audio_.q0 - glWaveKukanPos[seg]) : 0;
-    audio_.sample0 = (w >= 0 ? static_cast<int64_t>(std::floor(static_cast<double>(inEl) * 44100.0 / audio_.pps)) : 0) -
-                    SoundFrameStart(audio_.n0, rate_);
+    audio_.sample0 = (w >= 0 ? WaveElementSampleAt(w, inEl) : 0) - SoundFrameStart(audio_.n0, rate_);
   }
   const int64_t q = WavePositionAt(n_);
   glWaveNowIndex = static_cast<uint32_t>(std::min<int64_t>(q, UINT32_MAX));
@@ -506,7 +499,7 @@ void Render::WaveFadeStart() {
   while (WavePositionAt(audio_.n0 + k) < glWaveKukanPos[seg + 1]) ++k;
   const int64_t end = audio_.n0 + k;
   // Never longer than the incoming segment.
-  const double pps = WavePositionsPerSecond(in);
+  const double pps = WaveElementPositionsPerSecond(in);
   const int64_t inLength = glWaveKukanPos[seg + 2] - glWaveKukanPos[seg + 1];
   int64_t m = 0;
   while (m < frames && std::floor(static_cast<double>(m) * pps * static_cast<double>(rate_.den) /
@@ -517,8 +510,7 @@ void Render::WaveFadeStart() {
   waveFade_.seg = seg + 1;
   waveFade_.n0 = n_;
   waveFade_.frames = static_cast<int32_t>(end - n_);
-  waveFade_.sample0 = static_cast<int64_t>(std::floor(static_cast<double>(glWaveKukanElStart[seg + 1]) * 44100.0 / pps)) -
-                      SoundFrameStart(n_, rate_);
+  waveFade_.sample0 = WaveElementSampleAt(in, glWaveKukanElStart[seg + 1]) - SoundFrameStart(n_, rate_);
 }
 
 // A video cross-fade begins when the segment has as many frames left as the
