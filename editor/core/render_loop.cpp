@@ -158,7 +158,6 @@ class Render {
     int32_t seg = -2, el = -1;
     double pps = 30.0;
   } audio_;
-  int64_t position_ = 0;
   bool videoEnded_ = false;
   int32_t waveEl_ = -1;
   // A cross-fade being made: the incoming segment, the output frame it
@@ -422,7 +421,6 @@ void Render::PositionStep() {
     video_.sample0 = SampleOfFrame(inEl, video_.own) - SoundFrameStart(video_.n0, rate_);
   }
   const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
-  position_ = p;
   // After the video track's end its last picture stays, without sound.
   videoEnded_ = glTotalFrames == 0 || p >= glTotalFrames;
   const int64_t shown = videoEnded_ && glTotalFrames > 0 ? glTotalFrames - 1 : p;
