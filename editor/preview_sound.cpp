@@ -141,7 +141,7 @@ void SegmentSoundStart()
         const int w = glWaveNowElNum;
         if (w >= 0 && w < kElMax && glWaveNowKukanNum < glWaveKukanSuu) {
             const uint32_t left = glWaveKukanPos[glWaveNowKukanNum + 1] - glWaveNowIndex;
-            range = PreviewSoundRange(glWaveNowIndexInNowEl, left, glWaveElBytesPerFrame[w], glWaveElSize[w]);
+            range = PreviewWaveSound(w, glWaveNowIndexInNowEl, left);
             data = glWaveElData[w];
         }
     } else {
@@ -149,7 +149,7 @@ void SegmentSoundStart()
         const int e = glNowElNum;
         if (e >= 0 && e < kElMax && glKukanSuu > 0) {
             const uint32_t left = glKukanPos[glNowKukanNum + 1] - glNowIndex;
-            range = PreviewSoundRange(glNowIndexInNowEl, left, glElWaveBytesPerFrame[e], glElWaveSize[e]);
+            range = PreviewElementSound(e, glNowIndexInNowEl, left);
             data = glElWaveData[e];
         }
     }
@@ -192,7 +192,7 @@ bool MixSoundStart()
         return true;
     }
     const uint32_t left = glKukanPos[glNowKukanNum + 1] - glNowIndex;
-    const SoundRange v = PreviewSoundRange(glNowIndexInNowEl, left, glElWaveBytesPerFrame[e], glElWaveSize[e]);
+    const SoundRange v = PreviewElementSound(e, glNowIndexInNowEl, left);
     const size_t count = v.size / 2;
     if (count == 0 || glElWaveData[e] == nullptr) {
         return true;
@@ -208,8 +208,7 @@ bool MixSoundStart()
         // From where the audio segment starts inside its element.
         const int w = start.waveEl;
         const uint32_t frames = glWaveKukanPos[start.waveKukan + 1] - glWaveKukanPos[start.waveKukan];
-        const SoundRange a = PreviewSoundRange(static_cast<uint32_t>(glWaveKukanElStart[start.waveKukan]), frames,
-                                               glWaveElBytesPerFrame[w], glWaveElSize[w]);
+        const SoundRange a = PreviewWaveSound(w, static_cast<uint32_t>(glWaveKukanElStart[start.waveKukan]), frames);
         audio = glWaveElData[w] + a.offset / 2;
         audioCount = a.size / 2;
         audioVol = WaveEDVol[start.waveKukan];
@@ -235,7 +234,9 @@ void ScrubSound()
         return;
     }
     glNowWaveVol = WaveEDVol[glWaveNowKukanNum < kKukanMax ? glWaveNowKukanNum : 0];
-    const uint64_t offset = static_cast<uint64_t>(glWaveNowIndexInNowEl) * glWaveElBytesPerFrame[w];
+    // The frame's place in the sound by its time, as the render reads it.
+    const SoundRange frame = PreviewWaveSound(w, glWaveNowIndexInNowEl, 1);
+    const uint64_t offset = frame.offset;
     if (!glScrubFlag) {
         if (offset + kScrubLen >= static_cast<uint64_t>(glWaveElSize[w])) {
             return; // near the end nothing is played
@@ -253,7 +254,7 @@ void ScrubSound()
         return;
     }
     glScrubLastX = static_cast<int16_t>(glWaveSliderX);
-    const uint32_t bytes = static_cast<uint32_t>(glWaveElBytesPerFrame[w]) & ~1u;
+    const uint32_t bytes = static_cast<uint32_t>(frame.size);
     if (bytes == 0 || bytes > kScrubLen || offset + bytes > static_cast<uint64_t>(glWaveElSize[w])) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "editor/core/cross_fade.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -27,40 +28,19 @@ int16_t Clip16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 32
 
 float Step(int32_t frames) { return frames > 0 ? 256.0f / static_cast<float>(frames) : 256.0f; }
 
-// Whether the fade of a boundary at `at` starts at `position`: exactly
-// there, or when the position stepped over it (a source faster than the
-// project moves more than one position per frame).
-bool StartsHere(int64_t at, int64_t previous, int64_t position, int64_t boundary) {
-  if (position == at) return true;
-  return previous >= 0 && previous < at && position > at && position < boundary;
-}
-
-// The video track's fade.
+// The video track's fade: the incoming segment, its decoder and working
+// pictures. The render says when it begins, which frame of it is made and
+// when it ends.
 struct VideoFade {
   bool running = false;
-  int64_t previous = -1;  // position of the frame before
   int32_t seg = -1, el = -1;
-  float p = 0;            // P', position of the incoming segment
-  float alpha = 255.0f, step = 0;
-  int32_t left = 0;       // F
   int32_t x = 0, y = 0, w = -1, h = -1;
   std::vector<uint8_t> moto, saki, saved;
   vemtra::codec::FrameReader* frames = nullptr;
   SairokuHost* host = nullptr;
 };
 
-// The audio track's fade.
-struct WaveFade {
-  bool running = false;
-  int64_t previous = -1;
-  int32_t seg = -1, el = -1;
-  int64_t n = 0;  // frame of the incoming element
-  float alpha = 255.0f, step = 0;
-  int32_t left = 0;
-};
-
 VideoFade gVideo;
-WaveFade gWave;
 
 void VideoFadeEnd() {
   if (gVideo.host != nullptr && gVideo.running) gVideo.host->IncomingRelease();
@@ -100,57 +80,43 @@ Incoming IncomingLookup(uint32_t index) {
   return in;
 }
 
-bool VideoStart(SairokuHost& host, uint32_t position) {
-  const int64_t previous = gVideo.previous;
-  gVideo.previous = position;
-  if (gVideo.running) return false;
-  const int32_t s = glNowKukanNum;
-  if (s < 0 || s + 1 >= glKukanSuu || s + 1 >= kKukanMax || glKukanRenketsu[s + 1] != 1) return false;
-  const int64_t boundary = glKukanPos[s + 1];
-  if (!StartsHere(boundary - glRenketsuFrames, previous, position, boundary)) return false;
-
-  const int32_t e = glNowElNum;
-  const float elFps = e >= 0 && e < kElMax && glElFps[e] > 0 ? static_cast<float>(glElFps[e]) : glMaxFps;
-  const int32_t f = static_cast<int32_t>(static_cast<float>(static_cast<float>(glRenketsuFrames) * glMaxFps) / elFps);
-  const float p = static_cast<float>(boundary + 1);
-  const Incoming in = IncomingLookup(static_cast<uint32_t>(p));
-  if (in.seg == s) return false;
-
+bool VideoStart(SairokuHost& host, int32_t seg) {
+  VideoFadeEnd();
+  if (seg <= 0 || seg >= glKukanSuu || seg >= kKukanMax) return false;
+  const int32_t el = glKukanElNum[seg];
   gVideo = VideoFade{};
-  gVideo.previous = position;
   gVideo.host = &host;
-  gVideo.left = f;
-  gVideo.step = Step(f);
-  gVideo.alpha = 255.0f;
-  gVideo.p = p;
-  gVideo.seg = in.seg;
-  gVideo.el = in.el;
+  gVideo.seg = seg;
+  gVideo.el = el;
   gVideo.saved.assign(kFrameBytes, 0);
-  gVideo.frames = in.el >= 0 && in.el < kElMax && glElAviFile[in.el] != 0 && glElAviFile[in.el] != kElPictureMark
-                      ? host.IncomingFrames(in.el)
+  gVideo.frames = el >= 0 && el < kElMax && glElAviFile[el] != 0 && glElAviFile[el] != kElPictureMark
+                      ? host.IncomingFrames(el)
                       : nullptr;
   gVideo.running = true;
   return true;
 }
 
-// The output position the render goes on from when the fade ended with
-// this frame, else -1.
-int64_t VideoFrame(SairokuHost& /*host*/, const DibView& canvas, int16_t* sound, int32_t bytes) {
-  if (!gVideo.running) return -1;
-  const Incoming in = IncomingLookup(static_cast<uint32_t>(gVideo.p));
-  const float alpha = gVideo.alpha;
+// Frame t of a fade of `frames` frames: the incoming segment at `position`
+// over the canvas, and its element's sound from `sample` on faded into
+// the frame's own sound (the audio track is mixed in afterwards).
+void VideoFrame(SairokuHost& /*host*/, const DibView& canvas, int16_t* sound, int32_t samples, uint32_t position,
+                int64_t sample, int32_t t, int32_t frames) {
+  if (!gVideo.running) return;
+  const Incoming in = IncomingLookup(position);
+  const float alpha = RenketsuAlpha(t, frames);
 
-  // Sound: the incoming element's sound at its source frame, faded in.
+  // Sound: the incoming element's sound from the time of its source frame
+  // on, sample after sample, faded in.
   const int32_t el = in.el;
-  if (sound != nullptr && bytes > 0) {
+  if (sound != nullptr && samples > 0) {
     const uint8_t vol = in.seg >= 0 && in.seg < kKukanMax ? EDVol[in.seg] : 50;
-    const int32_t b = el >= 0 && el < kElMax ? SairokuBytesPerFrame(el, glMaxFps) : 0;
-    const double ratio = el >= 0 && el < kElMax && glElFps[el] > 0 ? static_cast<double>(glMaxFps) / glElFps[el] : 1.0;
-    const int64_t frame = static_cast<int64_t>(static_cast<double>(in.inEl) * ratio + 1e-9);
-    const int64_t from = frame * b;
-    const bool has = b > 0 && glElWaveData[el] != nullptr && from + bytes < glElWaveSize[el];
-    const int16_t* x = has ? glElWaveData[el] + from / 2 : nullptr;
-    for (int32_t k = 0; k < bytes / 2; ++k) sound[k] = RenketsuSoundSample(sound[k], x != nullptr ? x[k] : 0, vol, alpha);
+    const bool has = el >= 0 && el < kElMax && glElWaveData[el] != nullptr;
+    const int64_t size = has ? glElWaveSize[el] / 2 : 0;
+    for (int32_t k = 0; k < samples; ++k) {
+      const int64_t at = sample + k;
+      const int16_t x = has && at >= 0 && at < size ? glElWaveData[el][at] : 0;
+      sound[k] = RenketsuSoundSample(sound[k], x, vol, alpha);
+    }
   }
 
   // Picture: the incoming segment over the canvas, blended with the copy.
@@ -188,70 +154,30 @@ int64_t VideoFrame(SairokuHost& /*host*/, const DibView& canvas, int16_t* sound,
     AlphaBlendBB(canvas.bits, gVideo.saved.data(), canvas.width, canvas.height, static_cast<int32_t>(alpha));
   }
 
-  const int32_t e = glNowElNum;
-  const double elFps = e >= 0 && e < kElMax && glElFps[e] > 0 ? glElFps[e] : glMaxFps;
-  gVideo.p += static_cast<float>(elFps / static_cast<double>(glMaxFps));
-  gVideo.alpha = std::max(gVideo.alpha - gVideo.step, 0.0f);
-  gVideo.left -= 1;
-  if (gVideo.left < 0) {
-    const int64_t next = static_cast<int64_t>(gVideo.p);
-    VideoFadeEnd();
-    return next;
-  }
-  return -1;
 }
 
-// The positions the audio track jumps ahead when the fade ended with this
-// frame, else 0.
-int32_t WaveFrame(int16_t* work, int32_t bytes, uint32_t position) {
-  const int64_t previous = gWave.previous;
-  gWave.previous = position;
-  const int32_t d = glWaveRenketsuFrames;
-  if (!gWave.running) {
-    const int32_t w = glWaveNowKukanNum;
-    if (w < 0 || w + 1 >= glWaveKukanSuu || w + 1 >= kKukanMax || glWaveRenketsu[w + 1] != 1) return 0;
-    if (glWaveKukanElNum[w] < 0) return 0;
-    const int64_t boundary = glWaveKukanPos[w + 1];
-    if (!StartsHere(boundary - d, previous, position, boundary)) return 0;
-    gWave = WaveFade{};
-    gWave.previous = position;
-    gWave.left = d;
-    gWave.step = Step(d);
-    gWave.alpha = 255.0f;
-    gWave.seg = w + 1;
-    gWave.el = glWaveKukanElNum[w + 1];
-    gWave.n = glWaveKukanElStart[w + 1];
-    gWave.running = true;
+// Frame t of an audio fade of `frames` frames: the sound of audio segment
+// `seg` from `sample` of its element on, at its own volume, faded into the
+// outgoing segment's (already at its volume).
+void WaveFrame(int16_t* work, int32_t samples, int32_t seg, int64_t sample, int32_t t, int32_t frames) {
+  if (seg < 0 || seg >= glWaveKukanSuu || seg >= kKukanMax) return;
+  const int32_t el = glWaveKukanElNum[seg];
+  const uint8_t vol = WaveEDVol[seg];
+  const float alpha = RenketsuAlpha(t, frames);
+  const int64_t size = el >= 0 && el < kElMax && glWaveElData[el] != nullptr ? glWaveElSize[el] / 2 : 0;
+  for (int32_t k = 0; k < samples; ++k) {
+    const int64_t at = sample + k;
+    const int16_t y = at >= 0 && at < size ? glWaveElData[el][at] : 0;
+    work[k] = WaveRenketsuSample(work[k], y, vol, alpha);
   }
-  const int32_t el = gWave.el;
-  const uint8_t vol = WaveEDVol[gWave.seg];
-  const int64_t per = el >= 0 && el < kElMax ? glWaveElBytesPerFrame[el] : 0;
-  const int64_t from = per * gWave.n;
-  const int64_t size = el >= 0 && el < kElMax && glWaveElData[el] != nullptr ? glWaveElSize[el] : 0;
-  for (int32_t k = 0; k < bytes / 2; ++k) {
-    const int64_t at = from + 2 * static_cast<int64_t>(k);
-    const int16_t y = at + 2 <= size ? glWaveElData[el][at / 2] : 0;
-    work[k] = WaveRenketsuSample(work[k], y, vol, gWave.alpha);
-  }
-  gWave.n += 1;
-  gWave.left -= 1;
-  gWave.alpha = std::max(gWave.alpha - gWave.step, 0.0f);
-  if (gWave.left < 0) {
-    gWave.running = false;
-    return d;
-  }
-  return 0;
 }
 
 EditBox SeamCheck() {
   VideoFadeEnd();
   gVideo = VideoFade{};
-  gWave = WaveFade{};
   RenketsuFramesCal();
   return RenketsuCheck();
 }
-
-bool SeamStart(SairokuHost& host, uint32_t position) { return VideoStart(host, position); }
 
 void SeamEnd() {
   RenketsuRenderEnd();
@@ -265,7 +191,6 @@ void RenketsuShokika() {
   glWaveRenketsuSec = 0.5f;
   RenketsuFramesCal();
   gVideo = VideoFade{};
-  gWave = WaveFade{};
 }
 
 void RenketsuFramesCal() {
@@ -401,8 +326,9 @@ int16_t WaveRenketsuSample(int16_t work, int16_t y, uint8_t vol, float alpha) {
 
 void RenketsuSeamsSet() {
   glSairokuSeams.crossFadeCheck = SeamCheck;
-  glSairokuSeams.crossFadeStart = SeamStart;
+  glSairokuSeams.crossFadeStart = VideoStart;
   glSairokuSeams.crossFadeFrame = VideoFrame;
+  glSairokuSeams.crossFadeEnd = VideoFadeEnd;
   glSairokuSeams.waveCrossFade = WaveFrame;
   glSairokuSeams.mosaicPass = MozaicRenderPass;
   glSairokuSeams.renderEnd = SeamEnd;
@@ -411,5 +337,4 @@ void RenketsuSeamsSet() {
 void RenketsuRenderEnd() {
   VideoFadeEnd();
   gVideo = VideoFade{};
-  gWave = WaveFade{};
 }

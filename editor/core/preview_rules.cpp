@@ -1,6 +1,7 @@
 #include "editor/core/preview_rules.h"
 
 #include "editor/core/document.h"
+#include "editor/core/frame_clock.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/sound_format.h"
 #include "editor/core/timebar_geometry.h"
@@ -39,6 +40,31 @@ SoundRange PreviewSoundRange(uint32_t frameInEl, uint32_t frames, int32_t bytesP
   // Whole samples only.
   n &= ~static_cast<uint64_t>(1);
   return {static_cast<size_t>(offset & ~static_cast<uint64_t>(1)), static_cast<size_t>(n)};
+}
+
+namespace {
+
+SoundRange SampleSpan(int64_t from, int64_t to, int32_t size) {
+  const int64_t samples = size > 0 ? size / 2 : 0;
+  if (from < 0) from = 0;
+  if (from >= samples) return {static_cast<size_t>(samples * 2), 0};
+  if (to > samples) to = samples;
+  if (to < from) to = from;
+  return {static_cast<size_t>(from * 2), static_cast<size_t>((to - from) * 2)};
+}
+
+}  // namespace
+
+SoundRange PreviewElementSound(int32_t e, uint32_t frameInEl, uint32_t frames) {
+  if (e < 0 || e >= kElMax || glElWaveData[e] == nullptr) return {0, 0};
+  const FrameRate own = ElementFrameRate(e, ProjectFrameRate(false));
+  return SampleSpan(SampleOfFrame(frameInEl, own), SampleOfFrame(int64_t(frameInEl) + frames, own), glElWaveSize[e]);
+}
+
+SoundRange PreviewWaveSound(int32_t w, uint32_t frameInEl, uint32_t frames) {
+  if (w < 0 || w >= kElMax || glWaveElData[w] == nullptr) return {0, 0};
+  return SampleSpan(WaveElementSampleAt(w, frameInEl), WaveElementSampleAt(w, int64_t(frameInEl) + frames),
+                    glWaveElSize[w]);
 }
 
 namespace {

@@ -38,6 +38,14 @@ struct SoundRange {
 };
 SoundRange PreviewSoundRange(uint32_t frameInEl, uint32_t frames, int32_t bytesPerFrame, int32_t size);
 
+// The same by the timing rule of the render (frame_clock.h): the samples
+// of frames frameInEl ... frameInEl + frames - 1 of video element e at its
+// own rate, or of audio element w at its positions per second, as byte
+// offset and size in its sound, cut at the sound's end. Worked out from
+// the frame, so a preview far into a long recording stays in step.
+SoundRange PreviewElementSound(int32_t e, uint32_t frameInEl, uint32_t frames);
+SoundRange PreviewWaveSound(int32_t w, uint32_t frameInEl, uint32_t frames);
+
 // One mixed sample: v = trunc(video x videoVol / 50), a = trunc(audio x
 // audioVol / 50), trunc((v + a) / 2) limited to -32767 ... 32767.
 int16_t MixSample(int16_t video, uint8_t videoVol, int16_t audio, uint8_t audioVol);

@@ -143,10 +143,9 @@ void Box(const SairokuJoinHooks& h, const char* text, const char* title) {
 
 }  // namespace
 
-std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
-                             const SairokuJoinHooks& hooks, const std::string& fallbackPath) {
+std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath,
+                             const StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath) {
   std::shared_ptr<EditableStream> video, sound;
-  int64_t frames = 0, samples = 0;
   for (int32_t k = 0; k <= last; ++k) {
     if (hooks.progress != nullptr) hooks.progress(hooks.ctx, k, last + 1);
     std::unique_ptr<AviFile> file = AviFile::Open(SairokuVideoName(folder, k));
@@ -163,33 +162,27 @@ std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std:
         Box(hooks, "CreateEditableStream(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
         continue;
       }
-      frames += v->Length();
       if (a) {
         sound = CreateEditableStream(a);
         if (!sound) Box(hooks, "CreateEditableStream paviAudio(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
-        else samples += a->Length();
       }
       continue;
     }
     if (v->Length() > 0) {
-      if (EditStreamPaste(*video, video->Length(), v, 0, -1)) frames += v->Length();
-      else Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+      if (!EditStreamPaste(*video, video->Length(), v, 0, -1)) Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
     }
     if (a && a->Length() > 0) {
       if (!sound) {
         sound = CreateEditableStream(a);
-        if (sound) samples += a->Length();
-      } else if (EditStreamPaste(*sound, sound->Length(), a, 0, -1)) {
-        samples += a->Length();
-      } else {
+      } else if (!EditStreamPaste(*sound, sound->Length(), a, 0, -1)) {
         Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
       }
     }
   }
   if (!video) return std::string();
-  // The video takes the rate its sound has, so both end together.
+  // The project's exact rate: every frame carries its sound, so both end
+  // together.
   StreamInfo info = video->Info();
-  const StreamRate rate = SairokuExactRate(frames, samples, fps);
   info.dwScale = rate.dwScale;
   info.dwRate = rate.dwRate;
   EditStreamSetStreamInfo(*video, info);

@@ -46,7 +46,7 @@ bool SairokuWaveWrite(const std::string& path, const uint8_t* data, int64_t byte
 
 // Joins pairs 0 ... last of `folder` (each a video file and a sound file)
 // into `outPath`: the video copied as compressed, the sound as it is, the
-// video rate set from the whole so that video and sound last equally long.
+// video at `rate` (the project's exact rate, whose frames carry the sound).
 // `progress(k, n)` is told before each pair is opened; `box(text, title)`
 // shows the failure of a step, and joining goes on with the next one.
 // Returns the path written: `outPath`, or `fallbackPath` (when given) when
@@ -56,5 +56,5 @@ struct SairokuJoinHooks {
   void (*box)(void* ctx, const char* text, const char* title) = nullptr;
   void* ctx = nullptr;
 };
-std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath, float fps,
-                             const SairokuJoinHooks& hooks, const std::string& fallbackPath = std::string());
+std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath,
+                             const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath = std::string());

@@ -1,6 +1,8 @@
 #include "editor/core/render_loop.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,6 +15,7 @@
 #include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/frame_clock.h"
 #include "editor/core/frame_same.h"
 #include "editor/core/frame_writer.h"
 #include "editor/core/kukan_lookup.h"
@@ -40,16 +43,15 @@ int16_t Clip16(float v) {
   return static_cast<int16_t>(s);
 }
 
-// Element sound of one frame scaled by the segment's volume.
-void ElementSound(int16_t* out, int32_t bytes, int32_t e, int64_t s, uint8_t vol) {
-  const int64_t from = s * bytes;
-  if (glElWaveData[e] != nullptr && from + bytes < glElWaveSize[e]) {
-    std::memcpy(out, reinterpret_cast<const uint8_t*>(glElWaveData[e]) + from, static_cast<size_t>(bytes));
-  } else {
-    std::memset(out, 0, static_cast<size_t>(bytes));
-  }
+// `samples` samples of an element's sound from sample `from` on, scaled
+// by the segment's volume; silence before and after it.
+void ElementSound(int16_t* out, int32_t samples, const int16_t* data, int64_t size, int64_t from, uint8_t vol) {
   const float k = static_cast<float>(vol) / 50.0f;
-  for (int32_t i = 0; i < bytes / 2; ++i) out[i] = Clip16(static_cast<float>(out[i]) * k);
+  for (int32_t i = 0; i < samples; ++i) {
+    const int64_t at = from + i;
+    const int16_t v = data != nullptr && at >= 0 && at < size ? data[at] : 0;
+    out[i] = Clip16(static_cast<float>(v) * k);
+  }
 }
 
 // The audio track's frame mixed into the output at half level each.
@@ -61,12 +63,6 @@ void MixSound(int16_t* out, const int16_t* work, int32_t samples, uint8_t vol) {
     b = std::clamp(b, 0, 65535);
     out[i] = static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(a + b) / 2.0f - 32767.0f));
   }
-}
-
-// Positions per second of audio element w as its length counts them.
-double WavePositionsPerSecond(int32_t w) {
-  if (w < 0 || w >= kElMax || glWaveElMs[w] <= 0 || glWaveElLength[w] == 0) return glMaxFps;
-  return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
 }
 
 // The sound file's write position; sound files pass 2 GB in long renders.
@@ -103,7 +99,23 @@ class Render {
   int64_t InFlightBytes() const;
   void Finalise();
   void Lookup();
+  void WaveLookup();
   void Smooth();
+  bool Begin();
+  void PositionStep();
+  void WavePositionStep();
+  int64_t WavePositionAt(int64_t n) const;
+  void PictureStep();
+  bool SoundRoomStep(int32_t frameBytes);
+  void ElementSoundStep(int16_t* out, int64_t first, int32_t samples);
+  void WaveMixStep(int16_t* out, int64_t first, int32_t samples);
+  bool VideoFadeStart();
+  void VideoFadeStep(const DibView& canvas, int16_t* out, int64_t first, int32_t samples);
+  void WaveFadeStart();
+  bool PauseStep();
+  void NextStep();
+  void SpeedStep();
+  bool EndReached();
 
   SairokuHost& host_;
   const SairokuParams& params_;
@@ -121,13 +133,46 @@ class Render {
   // until the pair ends and the reserve makes room for it.
   bool soundHeld_ = false;
   bool reserve_ = false;  // "SairokuReserve.bin" is on the volume
-  int32_t bytesPerFrame_[kElMax] = {};
   uint8_t teishiSnapshot_[kKukanMax] = {};
   // Frames are compressed and written on the writer's threads; the frames
   // there keep their sound (inFlight_, in order, from o_ on) out of o_
   // until they are in the file.
   FrameWriter writer_;
   std::deque<int32_t> inFlight_;
+
+  // The clock: the result's rate, the project's own (before smoothing), and
+  // the output frame being made.
+  bool smoothing_ = false;
+  FrameRate rate_, projectRate_;
+  int64_t n_ = 0;
+  // Where the segment shown (or heard) began: output frame n0 at position
+  // p0 (q0); sample0 + the output sample is the element's sample. A seg
+  // below -1 starts at glSairokuStart, -1 at p0 (q0).
+  struct VideoAnchor {
+    int64_t n0 = 0, p0 = 0, sample0 = 0;
+    int32_t seg = -2, el = -1;
+    FrameRate own;
+  } video_;
+  struct WaveAnchor {
+    int64_t n0 = 0, q0 = 0, sample0 = 0;
+    int32_t seg = -2, el = -1;
+    double pps = 30.0;
+  } audio_;
+  bool videoEnded_ = false;
+  int32_t waveEl_ = -1;
+  // A cross-fade being made: the incoming segment, the output frame it
+  // began with (where the incoming segment is anchored when the outgoing one
+  // ends), its frames, and its element's sample base.
+  struct Fade {
+    bool active = false;
+    int32_t seg = -1, frames = 0;
+    int64_t n0 = 0, sample0 = 0;
+    FrameRate own;
+  } videoFade_, waveFade_;
+  std::vector<int16_t> work_;
+  bool first_ = true, pauseAsked_ = false;
+  int32_t prevKukan_ = -1;
+  int32_t prevX_ = 0, prevY_ = 0, prevW_ = -1, prevH_ = -1;
 };
 
 bool Render::PairOpen() {
@@ -308,6 +353,11 @@ void Render::Abandon() {
   inFlight_.clear();
 }
 
+void Render::WaveLookup() {
+  WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
+                                 glWaveNowIndexInNowKukan, glWaveNowKukanLength);
+}
+
 void Render::Lookup() {
   NowIndexToKukanNumAndElNum(glNowIndex, glNowKukanNum, glNowElNum, glNowIndexInNowEl, glNowIndexInNowKukan,
                              glNowKukanLength, glNowX, glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop,
@@ -328,20 +378,328 @@ void Render::Smooth() {
   }
 }
 
-SairokuResult Render::Run() {
-  const float savedFps = glMaxFps;
-  const uint8_t smoothing = glNamerakaFlag;
+// The segment of the video track at position p (the last past its end).
+int32_t VideoSegmentAt(int64_t p) {
+  int32_t seg = 0;
+  while (seg + 1 < glKukanSuu && glKukanPos[seg + 1] <= p) ++seg;
+  return seg;
+}
+
+// The frame's position on the video track: where the segment being shown
+// began (output frame and position) plus the positions its own rate covers
+// since then. A segment that ends hands over to the next at its first
+// position (a fast source never steps over one). Sets glNowIndex; the
+// lookup follows once per frame (it moves the automatic motions).
+void Render::PositionStep() {
+  if (video_.seg < -1) {
+    video_.n0 = n_;
+    video_.p0 = glSairokuStart;
+    video_.seg = -1;
+  } else {
+    const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
+    if (p < glTotalFrames && VideoSegmentAt(p) != video_.seg) {
+      if (videoFade_.active && videoFade_.seg == video_.seg + 1) {
+        // The incoming segment goes on from where the fade began it.
+        video_.n0 = videoFade_.n0;
+        video_.p0 = glKukanPos[videoFade_.seg];
+        videoFade_.active = false;
+        if (glSairokuSeams.crossFadeEnd != nullptr) glSairokuSeams.crossFadeEnd();
+      } else {
+        video_.n0 = n_;
+        video_.p0 = glKukanPos[std::min(video_.seg + 1, std::max(glKukanSuu - 1, 0))];
+      }
+      video_.seg = -1;
+    }
+  }
+  if (video_.seg == -1) {
+    const int32_t seg = VideoSegmentAt(video_.p0);
+    video_.seg = seg;
+    video_.el = glKukanSuu > 0 ? glKukanElNum[seg] : -1;
+    video_.own = ElementFrameRate(video_.el, rate_);
+    // The sound of the element where its picture is.
+    const int64_t inEl = glKukanSuu > 0 ? glKukanElStart[seg] + (video_.p0 - glKukanPos[seg]) : 0;
+    video_.sample0 = SampleOfFrame(inEl, video_.own) - SoundFrameStart(video_.n0, rate_);
+  }
+  const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
+  // After the video track's end its last picture stays, without sound.
+  videoEnded_ = glTotalFrames == 0 || p >= glTotalFrames;
+  const int64_t shown = videoEnded_ && glTotalFrames > 0 ? glTotalFrames - 1 : p;
+  glNowIndex = static_cast<uint32_t>(std::min<int64_t>(shown, UINT32_MAX));
+}
+
+// The audio segment at position q (-1 past the track's end).
+int32_t WaveSegmentAt(int64_t q) {
+  if (glWaveKukanSuu <= 0 || q >= glWaveKukanPos[glWaveKukanSuu]) return -1;
+  int32_t seg = 0;
+  while (seg + 1 < glWaveKukanSuu && glWaveKukanPos[seg + 1] <= q) ++seg;
+  return seg;
+}
+
+int64_t Render::WavePositionAt(int64_t n) const {
+  return audio_.q0 + static_cast<int64_t>(std::floor(static_cast<double>(n - audio_.n0) * audio_.pps *
+                                                    static_cast<double>(rate_.den) / static_cast<double>(rate_.num)));
+}
+
+// The frame's place on the audio track, the same way: the audio segment's
+// start plus the positions its element covers per second of its sound
+// (a gap: the project's rate).
+void Render::WavePositionStep() {
+  if (audio_.seg < -1) {
+    audio_.n0 = n_;
+    audio_.q0 = glSairokuStart;
+    audio_.seg = -1;
+  } else {
+    const int64_t q = WavePositionAt(n_);
+    const int32_t at = WaveSegmentAt(q);
+    if (at >= 0 && at != audio_.seg) {
+      if (waveFade_.active && waveFade_.seg == audio_.seg + 1) {
+        audio_.n0 = waveFade_.n0;
+        audio_.q0 = glWaveKukanPos[waveFade_.seg];
+        waveFade_.active = false;
+      } else {
+        audio_.n0 = n_;
+        audio_.q0 = glWaveKukanPos[std::min(audio_.seg + 1, glWaveKukanSuu - 1)];
+      }
+      audio_.seg = -1;
+    }
+  }
+  if (audio_.seg == -1) {
+    const int32_t seg = WaveSegmentAt(audio_.q0);
+    audio_.seg = seg < 0 ? glWaveKukanSuu : seg;
+    const int32_t w = seg >= 0 ? glWaveKukanElNum[seg] : -1;
+    audio_.el = w;
+    audio_.pps = w >= 0 ? WaveElementPositionsPerSecond(w) : projectRate_.Fps();
+    const int64_t inEl = seg >= 0 ? glWaveKukanElStart[seg] + (audio_.q0 - glWaveKukanPos[seg]) : 0;
+    audio_.sample0 = (w >= 0 ? WaveElementSampleAt(w, inEl) : 0) - SoundFrameStart(audio_.n0, rate_);
+  }
+  const int64_t q = WavePositionAt(n_);
+  glWaveNowIndex = static_cast<uint32_t>(std::min<int64_t>(q, UINT32_MAX));
+  WaveLookup();
+  waveEl_ = WaveSegmentAt(q) >= 0 ? audio_.el : -1;
+  WaveFadeStart();
+}
+
+// An audio cross-fade begins when the audio segment has as many frames left
+// as the fade lasts: the next segment's sound from its first position on,
+// so that the track becomes shorter by the fade's frames.
+void Render::WaveFadeStart() {
+  const int32_t seg = audio_.seg;
+  const int32_t frames = glWaveRenketsuFrames;
+  if (waveFade_.active || glSairokuSeams.waveCrossFade == nullptr || frames <= 0 || audio_.el < 0) return;
+  if (seg < 0 || seg + 1 >= glWaveKukanSuu || seg + 1 >= kKukanMax || glWaveRenketsu[seg + 1] != 1) return;
+  const int32_t in = glWaveKukanElNum[seg + 1];
+  if (in < 0) return;
+  // The first frame whose position reaches the boundary.
+  const int64_t left = glWaveKukanPos[seg + 1] - audio_.q0;
+  int64_t k = static_cast<int64_t>(std::ceil(static_cast<double>(left) * static_cast<double>(rate_.num) /
+                                             (audio_.pps * static_cast<double>(rate_.den)))) - 2;
+  if (k < 0) k = 0;
+  while (WavePositionAt(audio_.n0 + k) < glWaveKukanPos[seg + 1]) ++k;
+  const int64_t end = audio_.n0 + k;
+  // Never longer than the incoming segment.
+  const double pps = WaveElementPositionsPerSecond(in);
+  const int64_t inLength = glWaveKukanPos[seg + 2] - glWaveKukanPos[seg + 1];
+  int64_t m = 0;
+  while (m < frames && std::floor(static_cast<double>(m) * pps * static_cast<double>(rate_.den) /
+                                  static_cast<double>(rate_.num)) < static_cast<double>(inLength))
+    ++m;
+  if (n_ < end - m || n_ >= end) return;
+  waveFade_.active = true;
+  waveFade_.seg = seg + 1;
+  waveFade_.n0 = n_;
+  waveFade_.frames = static_cast<int32_t>(end - n_);
+  waveFade_.sample0 = WaveElementSampleAt(in, glWaveKukanElStart[seg + 1]) - SoundFrameStart(n_, rate_);
+}
+
+// A video cross-fade begins when the segment has as many frames left as the
+// fade lasts: the incoming segment from its first position on, over them.
+// True when it began with this frame.
+bool Render::VideoFadeStart() {
+  const int32_t seg = video_.seg;
+  const int32_t frames = glRenketsuFrames;
+  if (videoFade_.active || glSairokuSeams.crossFadeStart == nullptr || frames <= 0 || videoEnded_) return false;
+  if (seg < 0 || seg + 1 >= glKukanSuu || seg + 1 >= kKukanMax || glKukanRenketsu[seg + 1] != 1) return false;
+  const int64_t end = video_.n0 + FramesFor(glKukanPos[seg + 1] - video_.p0, video_.own, rate_);
+  // Never longer than the incoming segment (the last one is not checked).
+  const int32_t in = glKukanElNum[seg + 1];
+  const FrameRate own = ElementFrameRate(in, rate_);
+  const int64_t length = std::min<int64_t>(frames, FramesFor(glKukanPos[seg + 2] - glKukanPos[seg + 1], own, rate_));
+  if (n_ < end - length || n_ >= end) return false;
+  if (!glSairokuSeams.crossFadeStart(host_, seg + 1)) return false;
+  videoFade_.active = true;
+  videoFade_.seg = seg + 1;
+  videoFade_.n0 = n_;
+  videoFade_.frames = static_cast<int32_t>(end - n_);
+  videoFade_.own = own;
+  videoFade_.sample0 = SampleOfFrame(glKukanElStart[seg + 1], videoFade_.own) - SoundFrameStart(n_, rate_);
+  return true;
+}
+
+// The fade's frame: the incoming segment's picture over the canvas and its
+// element's sound into the frame's (before the audio track is mixed).
+void Render::VideoFadeStep(const DibView& canvas, int16_t* out, int64_t first, int32_t samples) {
+  if (!videoFade_.active || glSairokuSeams.crossFadeFrame == nullptr) return;
+  const int64_t t = n_ - videoFade_.n0;
+  const int64_t position = glKukanPos[videoFade_.seg] + PositionsIn(t, videoFade_.own, rate_);
+  glSairokuSeams.crossFadeFrame(host_, canvas, out, samples, static_cast<uint32_t>(position), videoFade_.sample0 + first,
+                                static_cast<int32_t>(t), videoFade_.frames);
+}
+
+// The picture of the position on the canvas, with the segment's settings.
+void Render::PictureStep() {
+  const int32_t el = glNowElNum;
+  const int32_t seg = glNowKukanNum;
+  if (el >= 0 && el < kElMax) glElLastIndex[el] = glNowIndexInNowEl;
+  if (first_ || glNowW != prevW_ || glNowH != prevH_) {
+    const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
+    moto_.assign(bytes, 0);
+    saki_.assign(bytes, 0);
+    ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
+  }
+  if (first_ || glNowX != prevX_ || glNowY != prevY_ || glNowW != prevW_ || glNowH != prevH_)
+    std::memset(canvas_.data(), 0, kFrameBytes);
+  prevX_ = glNowX, prevY_ = glNowY, prevW_ = glNowW, prevH_ = glNowH;
+
+  // A new segment: its settings, and a pause when the render pauses at
+  // every segment.
+  if (first_ || seg != prevKukan_) {
+    std::memset(canvas_.data(), 0, kFrameBytes);
+    if (!first_ && glKukanGotoTeishiFlag.load() != 0) {
+      pauseAsked_ = true;
+      glSairokuTeishiFlag = 1;
+      host_.PausedShow(false);
+    }
+    NowValuesLoad(seg);
+  }
+  prevKukan_ = seg;
+
+  int32_t lr = seg >= 0 && seg < kKukanMax ? glKukanHantenLR[seg] : 0;
+  int32_t ud = seg >= 0 && seg < kKukanMax ? glKukanHantenUD[seg] : 0;
+  int32_t composeEl = el;
+  while (!ComposeFrame(composeEl, el >= 0 ? host_.Frames(el) : nullptr, glElLastIndex[el >= 0 ? el : 0], glNowX,
+                       glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom, lr,
+                       ud, 0))
+    std::this_thread::yield();
+}
+
+// Room for the frame's sound in glSairokuWaveP; false when the render ends
+// here.
+bool Render::SoundRoomStep(int32_t frameBytes) {
+  if (frameBytes > glSairokuWavePSize) return false;
+  if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + InFlightBytes() + frameBytes > glSairokuWavePSize) SoundFlush();
+  // The buffer is full of sound the volume would not take: the pair ends,
+  // once the frames in flight are in it.
+  if (o_ + InFlightBytes() + frameBytes > glSairokuWavePSize) {
+    if (!WrittenTake(0)) return false;
+    if (o_ + frameBytes > glSairokuWavePSize && !PairChange()) return false;
+  }
+  return true;
+}
+
+// The frame's samples of the shown element's sound at its own time, by
+// the segment's volume.
+void Render::ElementSoundStep(int16_t* out, int64_t first, int32_t samples) {
+  const int32_t el = glNowElNum;
+  const int32_t seg = glNowKukanNum;
+  if (!videoEnded_ && el >= 0 && el < kElMax)
+    ElementSound(out, samples, glElWaveData[el], glElWaveSize[el] / 2, video_.sample0 + first,
+                 seg >= 0 && seg < kKukanMax ? EDVol[seg] : 50);
+  else
+    std::memset(out, 0, static_cast<size_t>(samples) * 2);
+}
+
+// The audio track's sound at its time, by its segment's volume (and the
+// next segment's faded in at its own), mixed in at half level.
+void Render::WaveMixStep(int16_t* out, int64_t first, int32_t samples) {
+  const int32_t w = waveEl_;
+  if (w < 0) return;
+  glNowWaveVol = WaveEDVol[glWaveNowKukanNum];
+  if (work_.size() < static_cast<size_t>(samples)) work_.resize(static_cast<size_t>(samples));
+  const int64_t from = audio_.sample0 + first;
+  const int64_t size = glWaveElData[w] != nullptr ? glWaveElSize[w] / 2 : 0;
+  for (int32_t i = 0; i < samples; ++i) {
+    const int64_t at = from + i;
+    work_[i] = at >= 0 && at < size ? glWaveElData[w][at] : 0;
+  }
+  uint8_t vol = glNowWaveVol;
+  if (waveFade_.active && glSairokuSeams.waveCrossFade != nullptr) {
+    const float k = static_cast<float>(vol) / 50.0f;
+    for (int32_t i = 0; i < samples; ++i) work_[i] = Clip16(static_cast<float>(work_[i]) * k);
+    vol = 50;
+    glSairokuSeams.waveCrossFade(work_.data(), samples, waveFade_.seg, waveFade_.sample0 + first,
+                                 static_cast<int32_t>(n_ - waveFade_.n0), waveFade_.frames);
+  }
+  MixSound(out, work_.data(), samples, vol);
+}
+
+// A pause point stops the render once; then the pause itself. True when
+// the stop button ended the render during it.
+bool Render::PauseStep() {
+  const int32_t seg = glNowKukanNum;
+  if (seg > 0 && seg < kKukanMax && teishiSnapshot_[seg] == 1) {
+    teishiSnapshot_[seg] = 0;
+    glSairokuTeishiFlag = 1;
+    host_.Hint(kPausePointHint);
+    host_.PausedShow(true);
+  }
+  bool stop = false;
+  while (glSairokuTeishiFlag.load() != 0) {
+    host_.PauseTick();
+    if (glSairokuStop.load() != 0) {
+      glSairokuStop = 0;
+      glSairokuTeishiFlag = 0;
+      stop = true;
+    }
+  }
+  return stop;
+}
+
+// The next frame.
+void Render::NextStep() {
+  ++n_;
+  first_ = false;
+}
+
+// The speed slider's wait and its stars.
+void Render::SpeedStep() {
+  const int32_t wait = glSairokuWait.load();
+  BusyWait(wait);
+  if (params_.save && wait == 10000) {
+    const int32_t written = glSairokuFileFrames[glSairokuFileNum];
+    if (written >= 1 && written <= 5) {
+      std::string hint = kSpeedHint;
+      for (int32_t k = 0; k < written; ++k) hint += "★";
+      host_.Hint(hint.c_str());
+    }
+  }
+}
+
+// Whether the frame just written was the last: at the end of the track
+// "最後をそろえる" names, else of the longer one (a save) or at the end the
+// play asked for.
+bool Render::EndReached() {
+  const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
+  const int64_t q = WavePositionAt(n_);
+  const bool videoDone = p >= glTotalFrames;
+  const bool waveDone = q >= (glWaveKukanSuu > 0 ? glWaveKukanPos[glWaveKukanSuu] : 0);
+  if (glSoroeMode == 1) return videoDone;
+  if (glSoroeMode == 2) return waveDone;
+  if (params_.save && glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
+  return p >= glSairokuEnd;
+}
+
+// The start: smoothing, the cross-fades' check, the pause points, the
+// canvas and the first pair. False when nothing is rendered.
+bool Render::Begin() {
   glHanyouPreviewFlag = 0;
-  if (smoothing) {
+  projectRate_ = ProjectFrameRate(false);
+  rate_ = ProjectFrameRate(smoothing_);
+  if (smoothing_) {
     glMaxFps = 60.0f;
     mae_.assign(kFrameBytes, 0);
     ima_.assign(kFrameBytes, 0);
     tsugi_.assign(kFrameBytes, 0);
   }
-  struct FpsRestore {
-    float fps;
-    ~FpsRestore() { glMaxFps = fps; }
-  } restore{savedFps};
 
   // Cross-fades never reach past the ends of the tracks.
   if (glKukanSuu > 0) {
@@ -356,7 +714,7 @@ SairokuResult Render::Run() {
     const EditBox box = glSairokuSeams.crossFadeCheck();
     if (box.Shown()) {
       host_.Box(box);
-      return result_;
+      return false;
     }
   }
 
@@ -367,11 +725,18 @@ SairokuResult Render::Run() {
 
   glNowIndex = glSairokuStart;
   Lookup();
-  for (int32_t e = 0; e < kElMax; ++e) bytesPerFrame_[e] = glElAviFile[e] != 0 ? SairokuBytesPerFrame(e, glMaxFps) : 0;
-
   canvas_.assign(kFrameBytes, 0);
-  const DibView canvas{canvas_.data(), kGamenWidth, kGamenHeight};
-  glComposeCanvas = canvas;
+  glComposeCanvas = DibView{canvas_.data(), kGamenWidth, kGamenHeight};
+  return true;
+}
+
+SairokuResult Render::Run() {
+  const float savedFps = glMaxFps;
+  smoothing_ = glNamerakaFlag != 0;
+  struct FpsRestore {
+    float fps;
+    ~FpsRestore() { glMaxFps = fps; }
+  } restore{savedFps};
   // The compositor forgets the render's pictures before they go.
   struct ComposeRelease {
     ~ComposeRelease() {
@@ -379,6 +744,8 @@ SairokuResult Render::Run() {
       ComposeRenderPairSet(WorkPair{});
     }
   } composeRelease;
+  if (!Begin()) return result_;
+  const DibView canvas{canvas_.data(), kGamenWidth, kGamenHeight};
 
   if (!host_.CodecReady()) return result_;
   struct FilesRelease {
@@ -392,194 +759,63 @@ SairokuResult Render::Run() {
   if (!PairOpen()) return result_;
   result_.started = true;
 
-  glWaveNowIndex = glSairokuStart;
-  WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
-                                 glWaveNowIndexInNowKukan, glWaveNowKukanLength);
-  std::vector<int64_t> waveBytePos(kElMax, 0);
-  if (glWaveNowElNum >= 0)
-    waveBytePos[glWaveNowElNum] = static_cast<int64_t>(glWaveNowIndexInNowEl) * glWaveElBytesPerFrame[glWaveNowElNum];
-  std::vector<int16_t> work(100000 / 2);
-
-  double p = glSairokuStart, q = glSairokuStart;
-  bool first = true;
-  int32_t prevKukan = -1, prevEl = -1, prevWaveKukan = -2;
-  int32_t prevX = 0, prevY = 0, prevW = -1, prevH = -1;
-  int64_t s = 0;  // the element's sound, in output frames
-  int32_t b = 0;
-
   for (;;) {
-    const uint32_t position = glNowIndex;
-    bool pauseAsked = false;
+    pauseAsked_ = false;
 
-    // 2. A video cross-fade into the next segment starts here.
-    if (glSairokuSeams.crossFadeStart != nullptr && glSairokuSeams.crossFadeStart(host_, position)) {
+    // Position -> picture.
+    PositionStep();
+    // A video cross-fade into the next segment starts here.
+    if (VideoFadeStart()) {
       std::memset(canvas_.data(), 0, kFrameBytes);
       if (glKukanGotoTeishiFlag.load() != 0) {
-        pauseAsked = true;
+        pauseAsked_ = true;
         glSairokuTeishiFlag = 1;
         host_.PausedShow(false);
       }
     }
 
-    // 3. Where the frame comes from.
     Lookup();
-    const int32_t el = glNowElNum;
-    const int32_t seg = glNowKukanNum;
-    if (el >= 0 && el < kElMax) glElLastIndex[el] = glNowIndexInNowEl;
-    if (first || glNowW != prevW || glNowH != prevH) {
-      const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
-      moto_.assign(bytes, 0);
-      saki_.assign(bytes, 0);
-      ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
-    }
-    if (first || glNowX != prevX || glNowY != prevY || glNowW != prevW || glNowH != prevH)
-      std::memset(canvas_.data(), 0, kFrameBytes);
-    prevX = glNowX, prevY = glNowY, prevW = glNowW, prevH = glNowH;
-
-    // 4. A new segment.
-    if (first || seg != prevKukan) {
-      std::memset(canvas_.data(), 0, kFrameBytes);
-      if (!first && glKukanGotoTeishiFlag.load() != 0) {
-        pauseAsked = true;
-        glSairokuTeishiFlag = 1;
-        host_.PausedShow(false);
-      }
-      NowValuesLoad(seg);
-    }
-    if (first || el != prevEl || seg != prevKukan) {
-      // The element's sound at the source frame, counted in output frames.
-      const double ratio = (el >= 0 && glElFps[el] > 0) ? static_cast<double>(glMaxFps) / glElFps[el] : 1.0;
-      s = static_cast<int64_t>(static_cast<double>(glNowIndexInNowEl) * ratio + 1e-9);
-    }
-    prevKukan = seg;
-    prevEl = el;
-
-    // 5. The picture.
-    int32_t lr = seg >= 0 && seg < kKukanMax ? glKukanHantenLR[seg] : 0;
-    int32_t ud = seg >= 0 && seg < kKukanMax ? glKukanHantenUD[seg] : 0;
-    int32_t composeEl = el;
-    while (!ComposeFrame(composeEl, el >= 0 ? host_.Frames(el) : nullptr, glElLastIndex[el >= 0 ? el : 0], glNowX,
-                         glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
-                         lr, ud, 0))
-      std::this_thread::yield();
+    PictureStep();
 
     // The frame before the last is written by now (or has failed, and it
     // goes to the next pair with the frame after it).
     if (!WrittenTake(FrameWriter::kInFlight - 1)) {
-      if (pauseAsked) glSairokuTeishiFlag = 0;  // the render ends without this frame
+      if (pauseAsked_) glSairokuTeishiFlag = 0;  // the render ends without this frame
       break;
     }
 
-    // 6. The sound of the frame.
-    WaveNowIndexToKukanNumAndElNum(glWaveNowIndex, glWaveNowKukanNum, glWaveNowElNum, glWaveNowIndexInNowEl,
-                                   glWaveNowIndexInNowKukan, glWaveNowKukanLength);
-    const int32_t w = glWaveNowElNum;
-    if (el >= 0) b = bytesPerFrame_[el];
-    const int32_t frameBytes = b > 0 ? b : (w >= 0 ? glWaveElBytesPerFrame[w] : 0);
-    if (frameBytes > glSairokuWavePSize) break;
-    if ((o_ >= kSoundFlushBytes && !soundHeld_) || o_ + InFlightBytes() + frameBytes > glSairokuWavePSize)
-      SoundFlush();
-    // The buffer is full of sound the volume would not take: the pair ends,
-    // once the frames in flight are in it.
-    if (o_ + InFlightBytes() + frameBytes > glSairokuWavePSize) {
-      if (!WrittenTake(0)) break;
-      if (o_ + frameBytes > glSairokuWavePSize && !PairChange()) break;
-    }
-    int32_t waveJump = 0;
+    // Position -> sound range, and the sound of the range.
+    WavePositionStep();
+    const int64_t first = SoundFrameStart(n_, rate_);
+    const int32_t samples = static_cast<int32_t>(SoundFrameStart(n_ + 1, rate_) - first);
+    const int32_t frameBytes = samples * 2;
+    if (!SoundRoomStep(frameBytes)) break;
     int16_t* out = reinterpret_cast<int16_t*>(glSairokuWaveP + o_ + InFlightBytes());
-    if (b > 0) ElementSound(out, b, el, s, seg >= 0 ? EDVol[seg] : 50);
-    else if (frameBytes > 0) std::memset(out, 0, static_cast<size_t>(frameBytes));
-    if (w >= 0 && frameBytes > 0) {
-      glNowWaveVol = WaveEDVol[glWaveNowKukanNum];
-      if (glWaveNowKukanNum != prevWaveKukan)
-        waveBytePos[w] = static_cast<int64_t>(glWaveNowIndexInNowEl) * glWaveElBytesPerFrame[w];
-      const int64_t size = glWaveElSize[w];
-      int64_t& pos = waveBytePos[w];
-      const int32_t n = std::min<int32_t>(frameBytes, static_cast<int32_t>(work.size() * 2));
-      if (pos + n < size) std::memcpy(work.data(), reinterpret_cast<const uint8_t*>(glWaveElData[w]) + pos, n);
-      if (glSairokuSeams.waveCrossFade != nullptr) waveJump = glSairokuSeams.waveCrossFade(work.data(), n, glWaveNowIndex);
-      if (pos < size) {
-        MixSound(out, work.data(), n / 2, glNowWaveVol);
-        pos += n;
-        if (pos + n > size) pos = std::max<int64_t>(size - n - 100, 0);
-      }
-    }
-    prevWaveKukan = w >= 0 ? glWaveNowKukanNum : -2;
+    ElementSoundStep(out, first, samples);
+    // Fades: the incoming segment of a video cross-fade, picture and its
+    // element's sound; then the audio track (with its own fade) mixed in.
+    VideoFadeStep(canvas, out, first, samples);
+    WaveMixStep(out, first, samples);
 
-    // 7. Cross-fade into the next segment.
-    int64_t jump = -1;
-    if (glSairokuSeams.crossFadeFrame != nullptr) jump = glSairokuSeams.crossFadeFrame(host_, canvas, out, frameBytes);
-
-    // 8. A pause point stops the render once.
-    if (seg > 0 && seg < kKukanMax && teishiSnapshot_[seg] == 1) {
-      teishiSnapshot_[seg] = 0;
-      glSairokuTeishiFlag = 1;
-      host_.Hint(kPausePointHint);
-      host_.PausedShow(true);
-    }
-
-    // 9. Paused.
-    bool stop = false;
-    while (glSairokuTeishiFlag.load() != 0) {
-      host_.PauseTick();
-      if (glSairokuStop.load() != 0) {
-        glSairokuStop = 0;
-        glSairokuTeishiFlag = 0;
-        stop = true;
-      }
-    }
-    if (stop) {
+    if (PauseStep()) {
       // This frame is not written: neither is its sound.
       result_.stopped = true;
       break;
     }
 
-    // 10-12. Mosaics, the window's copy, smoothing.
+    // Mosaics, the window's copy, smoothing.
     if (glSairokuSeams.mosaicPass != nullptr) glSairokuSeams.mosaicPass(canvas);
     if (glSairokuGamenFlag.load() != 0) host_.FrameShow(canvas);
-    if (smoothing) Smooth();
+    if (smoothing_) Smooth();
 
-    // 13. Write, on the writer's threads while the next frames are
-    // composed; its result is taken before the sound of the frame after the
-    // next (WrittenTake).
+    // Write, on the writer's threads while the next frames are composed;
+    // its result is taken before the sound of the frame after the next
+    // (WrittenTake).
     Submit(canvas_.data(), frameBytes);
 
-    // 14. Next positions.
-    ++s;
-    first = false;
-    const double elFps = el >= 0 && glElFps[el] > 0 ? glElFps[el] : glMaxFps;
-    if (jump >= 0) {
-      // After a cross-fade the incoming segment goes on where the fade
-      // left it, and so does its sound.
-      p = static_cast<double>(jump);
-      prevEl = -1;
-    } else {
-      p += elFps / static_cast<double>(glMaxFps);
-    }
-    glNowIndex = static_cast<uint32_t>(p);
-    q += WavePositionsPerSecond(w) / static_cast<double>(glMaxFps);
-    if (waveJump > 0) {
-      q += waveJump;
-      prevWaveKukan = -2;
-    }
-    glWaveNowIndex = static_cast<uint32_t>(q);
-
-    // 15. The speed slider.
-    const int32_t wait = glSairokuWait.load();
-    BusyWait(wait);
-    if (params_.save && wait == 10000) {
-      const int32_t written = glSairokuFileFrames[glSairokuFileNum];
-      if (written >= 1 && written <= 5) {
-        std::string hint = kSpeedHint;
-        for (int32_t k = 0; k < written; ++k) hint += "★";
-        host_.Hint(hint.c_str());
-      }
-    }
-
-    // 16. The end.
-    if (glSoroeMode == 1 && glNowIndex >= glTotalFrames) break;
-    if (glSoroeMode == 2 && glWaveNowIndex >= glWaveTotalFrames) break;
-    if (glNowIndex >= glSairokuEnd) break;
+    NextStep();
+    SpeedStep();
+    if (EndReached()) break;
   }
   WrittenTake(0);
   if (file_) PairClose();
@@ -604,7 +840,7 @@ void Render::Finalise() {
     const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
-    const std::string written = SairokuPairsJoin(params_.folder, result_.pairs - 1, joined, glMaxFps, hooks, path);
+    const std::string written = SairokuPairsJoin(params_.folder, result_.pairs - 1, joined, vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path);
     if (written == path || (!written.empty() && FileMoveReplace(joined, path))) result_.path = path;
   }
   WorkingFilesDelete();

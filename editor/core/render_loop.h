@@ -65,19 +65,24 @@ struct SairokuSeams {
   // At the start, before anything is written: the box that stops the
   // render ("<(_ _)>保存処理を中止します。"), or none.
   EditBox (*crossFadeCheck)() = nullptr;
-  // Frame loop, before the position is looked up: true when a video
-  // cross-fade starts with the frame at `position` (the render then clears
-  // the canvas and pauses when it pauses at every segment).
-  bool (*crossFadeStart)(SairokuHost& host, uint32_t position) = nullptr;
-  // After the current segment's frame and sound: the incoming segment
-  // composed and blended over the canvas, its sound faded into the frame's
-  // `bytes` bytes at `sound`. Returns the position the next frame shows
-  // when the fade ended with this frame, else -1.
-  int64_t (*crossFadeFrame)(SairokuHost& host, const DibView& canvas, int16_t* sound, int32_t bytes) = nullptr;
-  // The audio track's frame (`bytes` bytes at `work`) before it is mixed:
-  // an audio cross-fade fades the next segment's sound into it. Returns the
-  // positions the audio track jumps ahead when the fade ended, else 0.
-  int32_t (*waveCrossFade)(int16_t* work, int32_t bytes, uint32_t wavePosition) = nullptr;
+  // A video cross-fade into segment `seg` begins with this frame (the
+  // render then clears the canvas and pauses when it pauses at every
+  // segment); false when there is none.
+  bool (*crossFadeStart)(SairokuHost& host, int32_t seg) = nullptr;
+  // Frame t of a video cross-fade of `frames` frames, after the current
+  // segment's picture and its element's sound (before the audio track is
+  // mixed in): the incoming segment at `position` composed and blended over
+  // the canvas, its element's sound from `sample` on faded into the
+  // `samples` samples at `sound`.
+  void (*crossFadeFrame)(SairokuHost& host, const DibView& canvas, int16_t* sound, int32_t samples,
+                         uint32_t position, int64_t sample, int32_t t, int32_t frames) = nullptr;
+  // The cross-fade's last frame was made.
+  void (*crossFadeEnd)() = nullptr;
+  // Frame t of an audio cross-fade of `frames` frames: audio segment `seg`'s
+  // sound from `sample` of its element on faded into the outgoing
+  // segment's `samples` samples at `work` (at its volume already).
+  void (*waveCrossFade)(int16_t* work, int32_t samples, int32_t seg, int64_t sample, int32_t t,
+                        int32_t frames) = nullptr;
   // After the pause: the mosaic regions over the canvas.
   void (*mosaicPass)(const DibView& canvas) = nullptr;
   // Every end of the render: what the seams keep for it is let go.

@@ -24,7 +24,8 @@ extern std::atomic<int32_t> glSairokuWait;         // (100 - speed) x 100
 extern std::atomic<uint8_t> glSairokuGamenFlag;    // show each frame in the main window
 extern std::atomic<uint8_t> glKukanGotoTeishiFlag; // pause at every segment change
 
-// Cross-fade lengths in positions, computed at the start of every render.
+// Cross-fade lengths in output frames of the render (its rate x the
+// seconds), computed at the start of every render.
 extern int32_t glRenketsuFrames, glWaveRenketsuFrames;
 // Volume of the audio segment being mixed (0 ... 100, 50 unchanged).
 extern uint8_t glNowWaveVol;

@@ -6,6 +6,7 @@
 
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
+#include "editor/core/frame_clock.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
 #include "editor/core/render_state.h"
@@ -98,7 +99,6 @@ VolLoop VolLoopPlan() {
   const int16_t* data = wave ? glWaveElData[el] : glElWaveData[el];
   const int32_t size = wave ? glWaveElSize[el] : glElWaveSize[el];
   if (data == nullptr || size <= 1) return loop;
-  const int64_t per = wave ? glWaveElBytesPerFrame[el] : glElWaveBytesPerFrame[el];
   const int64_t frame = wave ? glWaveNowIndexInNowEl : glNowIndexInNowEl;
   loop.sound = data;
   loop.size = size;
@@ -108,7 +108,8 @@ VolLoop VolLoopPlan() {
     return loop;
   }
   loop.length = kVolLoopBytes;
-  int64_t from = frame * per;
+  // Where the frame's time is in the sound.
+  int64_t from = 2 * (wave ? WaveElementSampleAt(el, frame) : ElementSampleAt(el, frame));
   if (from + kVolLoopBytes > size) from = std::max<int64_t>(static_cast<int64_t>(size) - kVolLoopBytes - 1000, 0);
   loop.from = static_cast<int32_t>(from & ~static_cast<int64_t>(1));
   return loop;
@@ -182,7 +183,8 @@ void OtoZureApply(int32_t frames) {
   const int32_t e = glNowElNum;
   if (e < 0 || e >= kElMax) return;
   glElOtoZureKoma[e] = frames;
-  SoundShift(glElWaveData[e], glElWaveSize[e], static_cast<int64_t>(frames) * glElWaveBytesPerFrame[e]);
+  // By the frames' time at the element's own rate.
+  SoundShift(glElWaveData[e], glElWaveSize[e], 2 * ElementSampleAt(e, frames));
 }
 
 EditBox MixGuard() {
@@ -207,7 +209,7 @@ void MixApply() {
   if (video != nullptr && audio != nullptr) {
     const float kv = static_cast<float>(EDVol[s]) / 50.0f;
     const float ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
-    int64_t vo = static_cast<int64_t>(glNowIndexInNowEl) * glElWaveBytesPerFrame[e];
+    int64_t vo = 2 * ElementSampleAt(e, glNowIndexInNowEl);
     for (int64_t ao = 0; vo + 1 < glElWaveSize[e] && ao + 1 < glWaveElSize[w]; vo += 2, ao += 2) {
       const int32_t v = static_cast<int32_t>(static_cast<float>(video[vo / 2]) * kv);
       const int32_t a = static_cast<int32_t>(static_cast<float>(audio[ao / 2]) * ka);

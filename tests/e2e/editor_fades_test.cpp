@@ -80,9 +80,10 @@ class EditorFadesTest : public EditorRenderE2eTest {
 };
 
 // Two recordings, the first at volume 0, the boundary cross-faded (0.3 s:
-// 9 positions at 30 fps): 11 frames shorter; the fade frames blend the grey
+// 9 frames at 30 fps): 9 frames shorter; the fade frames blend the grey
 // levels with the weight of their frame; the sound is silence, then the
-// second tone faded in, then the second tone in step with its pictures.
+// second tone faded in from its start, then the second tone in step with
+// its pictures.
 TEST_F(EditorFadesTest, ACrossFadeBlendsPictureAndSoundAndAMutedSegmentIsSilent) {
   TempFolder media;
   const std::string a = media.path() + "/fa.avi", b = media.path() + "/fb.avi";
@@ -108,35 +109,33 @@ TEST_F(EditorFadesTest, ACrossFadeBlendsPictureAndSoundAndAMutedSegmentIsSilent)
   RenderDone();
   const std::string result = desktop_ + "/fae.avi";
   ASSERT_TRUE(PathExists(result));
-  // 51 frames of a, 10 fade frames, b from its frame 11: 110 in all.
-  EXPECT_EQ(FrameCount(result), 110);
+  // 51 frames of a, its last 9 under b's first 9, b from its frame 9: 111.
+  EXPECT_EQ(FrameCount(result), 111);
   const std::vector<Rgb> f = Frames(result, 50, 12);
   ASSERT_EQ(f.size(), 12u);
   auto middle = [&](int i) { return f[i][(size_t(240) * kW + 427) * 3]; };
   EXPECT_EQ(middle(0), 0x28);
-  for (int t = 0; t <= 9; ++t) {
+  for (int t = 0; t < 9; ++t) {
     const int alpha = static_cast<int>(Alpha(t, 9));
     EXPECT_EQ(middle(1 + t), (0x28 * alpha + 0xD2 * (255 - alpha)) >> 8) << "fade frame " << t;
   }
-  EXPECT_EQ(middle(11), 0xD2);
+  EXPECT_EQ(middle(10), 0xD2);
 
   const std::vector<int16_t> got = Sound(result), tone = Sound(b);
-  // Each frame carries the same number of samples: the element's sound
-  // divided by its frames (a little under 1470 for these files).
-  ASSERT_EQ(got.size() % 110, 0u);
-  const size_t per = got.size() / 110;
-  ASSERT_NEAR(double(per), 1470.0, 30.0);
+  // Each frame carries 1470 samples (44100 / 30).
+  const size_t per = 1470;
+  ASSERT_EQ(got.size(), 111 * per);
   for (size_t i = 0; i < 51 * per; i += 7) ASSERT_EQ(got[i], 0) << "sample " << i;
-  for (int t : {0, 4, 9}) {
+  for (int t : {0, 4, 8}) {
     const float alpha = Alpha(t, 9);
     for (int k : {100, 800, 1400}) {
-      const int16_t x = tone[size_t(1 + t) * per + k];
+      const int16_t x = tone[size_t(t) * per + k];
       const int16_t want = static_cast<int16_t>(static_cast<int32_t>(
           (0.0f * alpha + static_cast<float>(x) * (256.0f - alpha)) / 256.0f));
       EXPECT_EQ(got[size_t(51 + t) * per + k], want) << "fade frame " << t << " sample " << k;
     }
   }
-  for (int k : {0, 700}) EXPECT_EQ(got[61 * per + k], tone[11 * per + k]);
+  for (int k : {0, 700}) EXPECT_EQ(got[60 * per + k], tone[9 * per + k]);
   Close();
 }
 

@@ -155,35 +155,35 @@ TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame)
   const SairokuResult s = Save();
   ASSERT_FALSE(s.path.empty());
   EXPECT_EQ(host.released, 1);
-  // Paused at the start of the fade and again where the segment changes.
-  EXPECT_EQ(host.pausedAt, (std::vector<uint32_t>{11, 20}));
+  // Paused at the start of the fade and again where the segment changes
+  // (b is at its frame 9 by then).
+  EXPECT_EQ(host.pausedAt, (std::vector<uint32_t>{11, 29}));
   const Result r = ReadResult(s.path);
-  // D = 9: 11 frames of a, ten fade frames, then b from its frame 11.
-  ASSERT_EQ(r.frames.size(), 30u);
+  // D = 9: the last nine frames of a (11 ... 19) under b's first nine, then
+  // b from its frame 9: both tracks nine frames shorter, 31 frames.
+  ASSERT_EQ(r.frames.size(), 31u);
   EXPECT_TRUE(r.frames[10] == Source(10, 1));
-  for (int32_t t : {0, 4, 9}) {
+  for (int32_t t : {0, 4, 8}) {
     const int32_t alpha = int32_t(RenketsuAlpha(t, 9));
-    const Frame current = t < 9 ? Source(11 + t, 1) : Source(0, 2);
-    EXPECT_TRUE(r.frames[11 + t] == Blend(current, Source(1 + t, 2), alpha)) << "fade frame " << t;
+    EXPECT_TRUE(r.frames[11 + t] == Blend(Source(11 + t, 1), Source(t, 2), alpha)) << "fade frame " << t;
   }
   EXPECT_EQ(int32_t(RenketsuAlpha(0, 9)), 255);
-  EXPECT_EQ(int32_t(RenketsuAlpha(9, 9)), 0);
-  EXPECT_TRUE(r.frames[21] == Source(11, 2));
-  EXPECT_TRUE(r.frames[29] == Source(19, 2));
+  EXPECT_TRUE(r.frames[20] == Source(9, 2));
+  EXPECT_TRUE(r.frames[30] == Source(19, 2));
 
   // The sound of the fade frames: a's sound faded out, b's (at volume 100)
-  // faded in; after the fade b's sound in step with its pictures.
-  ASSERT_EQ(r.sound.size(), 30u * 1470);
-  for (int32_t t : {0, 4, 9}) {
+  // faded in from its start; after the fade b's sound in step with its
+  // pictures.
+  ASSERT_EQ(r.sound.size(), 31u * 1470);
+  for (int32_t t : {0, 4, 8}) {
     const float alpha = RenketsuAlpha(t, 9);
-    const int64_t cur = t < 9 ? int64_t(11 + t) * 1470 : 0;
-    const std::vector<int16_t>& cs = t < 9 ? a.sound : b.sound;
     for (int32_t k : {0, 700, 1469}) {
-      const int16_t want = RenketsuSoundSample(cs[cur + k] * (t < 9 ? 1 : 2), b.sound[(1 + t) * 1470 + k], 100, alpha);
+      const int16_t want = RenketsuSoundSample(a.sound[(11 + t) * 1470 + k], b.sound[t * 1470 + k], 100, alpha);
       ASSERT_EQ(r.sound[(11 + t) * 1470 + k], want) << "fade frame " << t << " sample " << k;
     }
   }
-  EXPECT_EQ(r.sound[21 * 1470 + 5], VolSample(b.sound[11 * 1470 + 5], 100));
+  EXPECT_EQ(r.sound[20 * 1470 + 5], VolSample(b.sound[9 * 1470 + 5], 100));
+  EXPECT_EQ(r.sound[30 * 1470 + 5], VolSample(b.sound[19 * 1470 + 5], 100));
 }
 
 TEST_F(FadeRenderTest, TwoFiveSecondSegmentsWithAHalfSecondFadeRenderAboutNineAndAHalfSeconds) {

@@ -132,8 +132,8 @@ TEST(ProjectRate, HighestVideoRateWinsAndAudioIsMeasuredAgain) {
     bpf += bpf & 1;  // raised to even
     EXPECT_EQ(glWaveElBytesPerFrame[0], bpf);
   }
-  // The audio boundaries stay as they were.
-  EXPECT_EQ(glWaveTotalFrames, 120u);
+  // The audio track is measured anew: the song still lasts 2 seconds.
+  EXPECT_EQ(glWaveTotalFrames, 240u);
 }
 
 TEST(ProjectRate, EmptyProjectTakesTheFirstRateEvenBelow60) {
@@ -269,3 +269,29 @@ TEST(Drop, AviOnTheAudioRowIsAsLongAsItsVideo) {
 }
 
 }  // namespace
+
+TEST(ProjectRate, AudioSegmentsKeepTheirTimeWhenTheRateChanges) {
+  // A 2-second song dropped first (the empty project counts 60 positions a
+  // second), split, then a 30 fps recording: the song is 60 positions long
+  // at 30 a second, its second part starting one second in, still.
+  FreshDocument();
+  std::vector<int16_t> song(44100 * 2);
+  ASSERT_EQ(LoadWave("C:\\w\\song.wav", song.data(), song.size()), 0);
+  ASSERT_EQ(glWaveTotalFrames, 120u);
+  glWaveTrackFlag = 1;
+  glWaveNowIndex = 60;
+  WaveNowLookup();
+  ASSERT_FALSE(WaveKukanSplit().Shown());
+  ASSERT_EQ(glWaveKukanSuu, 2);
+  LoadAvi("C:\\v\\rec.avi", 300, 30.0);
+  EXPECT_EQ(glMaxFps, 30.0f);
+  EXPECT_EQ(glWaveElLength[0], 60u);
+  EXPECT_EQ(glWaveTotalFrames, 60u);
+  EXPECT_EQ(glWaveKukanPos[1], 30u);
+  EXPECT_EQ(glWaveKukanPos[2], 60u);
+  EXPECT_EQ(glWaveKukanElStart[1], 30);
+  EXPECT_EQ(glWaveElUsedFrames[0], 60);
+  // Each part lasts its second: positions over positions per second.
+  const double pps = double(glWaveElLength[0]) * 1000.0 / glWaveElMs[0];
+  EXPECT_DOUBLE_EQ((glWaveKukanPos[1] - glWaveKukanPos[0]) / pps, 1.0);
+}

@@ -187,10 +187,10 @@ bool Split(uint32_t pos) {
 using RenderTest = RenderFixture<TestHost>;
 
 // Element sound of output frame k of a clip at the project rate, with B
-// bytes per frame.
+// bytes per frame (the last frame too carries its sound).
 std::vector<int16_t> ElementFrameSound(const Clip& c, int64_t k, int32_t b, uint8_t vol = 50) {
   std::vector<int16_t> out(static_cast<size_t>(b / 2), 0);
-  if ((k + 1) * b < int64_t(c.sound.size()) * 2)
+  if ((k + 1) * b <= int64_t(c.sound.size()) * 2)
     for (int32_t i = 0; i < b / 2; ++i) {
       const float v = static_cast<float>(c.sound[k * b / 2 + i]) * (static_cast<float>(vol) / 50.0f);
       out[i] = static_cast<int16_t>(std::clamp(static_cast<int32_t>(v), -32767, 32767));
