@@ -705,29 +705,46 @@ TEST_F(RecorderOptionsTest, OverAnEditControlTheIBeamIsRecorded) {
   ExpectJoined(avi, 464, 260);
   const std::vector<Rgb> frames = AviFrames(avi, 464, 260, work.path());
   ASSERT_GT(frames.size(), 90u);
-  // What the pointer changed: a frame against the first frame, near a point.
-  auto changed = [&](const Rgb& f, int px, int py) {
+  // Whether pixel (x, y) of a frame differs from the first frame's.
+  auto differs = [&](const Rgb& f, int x, int y) {
+    if (x < 0 || y < 0 || x >= f.w || y >= f.h) return false;
+    const unsigned char* p = f.at(x, y);
+    const unsigned char* q = frames.front().at(x, y);
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 120;
+  };
+  // The I-beam: a column near the hotspot changed over at least 12 rows (the
+  // recording time's digits, which change too, are lower), and next to
+  // nothing right of it, where an arrow's body would be.
+  auto ibeam = [&](const Rgb& f, int px, int py) {
+    int tallest = 0, beside = 0;
+    for (int x = px - 3; x <= px + 3; ++x) {
+      int column = 0;
+      for (int y = py - 10; y <= py + 10; ++y) column += differs(f, x, y);
+      tallest = std::max(tallest, column);
+    }
+    for (int x = px + 5; x <= px + 12; ++x) {
+      for (int y = py - 10; y <= py + 10; ++y) beside += differs(f, x, y);
+    }
+    return tallest >= 12 && beside <= 3;
+  };
+  // The arrow on the black screen: what changed there spans an arrow.
+  auto arrow = [&](const Rgb& f, int px, int py) {
     Box b;
     for (int y = std::max(0, py - 30); y < std::min(f.h, py + 40); ++y) {
       for (int x = std::max(0, px - 30); x < std::min(f.w, px + 40); ++x) {
-        const unsigned char* p = f.at(x, y);
-        const unsigned char* q = frames.front().at(x, y);
-        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 120) {
-          b.left = std::min(b.left, x);
-          b.top = std::min(b.top, y);
-          b.right = std::max(b.right, x + 1);
-          b.bottom = std::max(b.bottom, y + 1);
-        }
+        if (!differs(f, x, y)) continue;
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x + 1);
+        b.bottom = std::max(b.bottom, y + 1);
       }
     }
-    return b;
+    return !b.empty() && b.right - b.left >= 10 && b.bottom - b.top >= 16;
   };
   int ibeams = 0, arrows = 0;
   for (const Rgb& f : frames) {
-    const Box e = changed(f, ex - left + 8, ey - top + 4);
-    if (!e.empty() && e.right - e.left <= 9 && e.bottom - e.top >= 12) ++ibeams;
-    const Box a = changed(f, 300 + 8, 200 + 4);
-    if (!a.empty() && a.right - a.left >= 10 && a.bottom - a.top >= 16) ++arrows;
+    ibeams += ibeam(f, ex - left + 8, ey - top + 4);
+    arrows += arrow(f, 300 + 8, 200 + 4);
   }
   std::cerr << "[e2e] frames with the I-beam over the edit: " << ibeams << ", with the arrow below: " << arrows
             << " of " << frames.size() << "\n";
