@@ -82,6 +82,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
     int32_t batchStart = 0;
     const uint8_t* table = glAlphaBlendBBTableC.view;
     uint32_t pass = 0;
+    DWORD batchMs = timeGetTime();  // when the last batch was planned
 
     for (;;) {
         if (glFileClosed[file] == 1) {
@@ -104,7 +105,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
             if (glFlushState == 2) {
                 break;
             }
-            if (glFilePending[file] <= threshold) {
+            if (!BatchDue(glFilePending[file], threshold, timeGetTime() - batchMs)) {
                 RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(5);
                 continue;
@@ -131,6 +132,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
         // The sound recorded by now covers every frame of this batch.
         RecRecordBatch(file, plan, pending, bmpSuu);
+        batchMs = timeGetTime();
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {

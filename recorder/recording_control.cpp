@@ -123,6 +123,9 @@ void SplitDo()
         FinaliseStart();
         return;
     }
+    // The header goes to the disk at once: a recording cut off before the
+    // writer's first batch is still a file the recovery can open.
+    glFileAvi[next]->Start();
     if (!writeError) {
         DiskReserveMake();
     }
