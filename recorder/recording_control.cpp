@@ -231,6 +231,13 @@ void RokugaStart()
     if (glRecState != 2 || glFileNum != 0 || glKetsugouChuuFlag || glRokuonChuuFlag != 1) {
         return;
     }
+    if (RecRecordBusy()) {
+        MessageBoxA(glhMainWnd,
+                    "別のVemtraがこのフォルダで録画中です。\r\n同時に録画すると両方の録画がこわれてしまうので、録画できません。\r\n"
+                    "あちらの録画が終わってから録画してください。",
+                    "<(;_ _)>", MB_TOPMOST);
+        return;
+    }
     static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     glOldBgBrush = reinterpret_cast<HBRUSH>(SetClassLongPtrA(glhMainWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(red)));
     InvalidateRect(glhMainWnd, nullptr, TRUE);
@@ -341,6 +348,7 @@ void RecCancel()
         return;
     }
     glCancelFlag = 1;
+    RecRecordCancel();
     RecStop();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/win/comp_data.h"
 #include "common/win/product_folder.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/recovery_record.h"
@@ -58,8 +59,41 @@ void RecRecordPath(char* dest)
     ProductPath(dest, "\\録画中.txt");
 }
 
+bool RecRecordBusy()
+{
+    if (glRecordFile.IsOpen()) {
+        return false;  // ours
+    }
+    char path[MAX_PATH];
+    RecRecordPath(path);
+    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void RecRecordCancelPath(char* dest)
+{
+    ProductPath(dest, "\\録画キャンセル.txt");
+}
+
+void RecRecordCancel()
+{
+    char path[MAX_PATH];
+    RecRecordCancelPath(path);
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+    }
+}
+
 void RecRecordBegin(const char* folder, const char* typed)
 {
+    char cancel[MAX_PATH];
+    RecRecordCancelPath(cancel);
+    DeleteFileA(cancel);
     SYSTEMTIME st;
     GetLocalTime(&st);
     glRecord = RecoveryRecord{};
@@ -71,6 +105,7 @@ void RecRecordBegin(const char* folder, const char* typed)
     glRecord.channels = glChannels;
     glRecord.sampleRate = glSampleRate;
     glRecord.frameMs = glTiming.frameMs;
+    glRecord.quality = static_cast<int>(glCompVars.lQ);
     char path[MAX_PATH];
     RecRecordPath(path);
     // Without the record the recording still runs; it only cannot be
@@ -174,5 +209,7 @@ void RecRecordEnd()
     glRecord = RecoveryRecord{};
     char path[MAX_PATH];
     RecRecordPath(path);
+    DeleteFileA(path);
+    RecRecordCancelPath(path);
     DeleteFileA(path);
 }

@@ -1,6 +1,7 @@
 #include "common/win/file_map.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/win/product_folder.h"
 #include "common/win/program.h"
@@ -115,7 +116,18 @@ void FileMapFolderClear(const char* folder, int keep)
     if (find == INVALID_HANDLE_VALUE) {
         return;
     }
+    // While the recorder's record of a recording exists, that recording
+    // was cut off and not yet recovered (or is still running): its sound
+    // buffers and ring pictures are all that is left of its sound and of
+    // its last pictures.
+    char record[MAX_PATH];
+    ProductPath(record, "\\録画中.txt");
+    const bool recordExists = GetFileAttributesA(record) != INVALID_FILE_ATTRIBUTES;
     do {
+        if (recordExists && (std::strncmp(fd.cFileName, "Vemtra_Free_glWaveP", 19) == 0 ||
+                             std::strncmp(fd.cFileName, "Vemtra_glBufBMP", 15) == 0)) {
+            continue;
+        }
         char path[MAX_PATH];
         std::snprintf(path, sizeof path, "%s\\%s", folder, fd.cFileName);
         DeleteFileA(path); // open files, "." and ".." and subfolders stay
