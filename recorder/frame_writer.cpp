@@ -46,11 +46,12 @@ void BusyFaceInvalidate()
 
 // Writes one frame; false when nothing more may be written to the file
 // (a failed write asks the tick for a split; the frame is not counted).
-bool FrameWrite(int file, const uint8_t* pixels, bool* splitNow)
+// A file past its split size asks for the split and goes on taking frames
+// until then.
+bool FrameWrite(int file, const uint8_t* pixels)
 {
-    *splitNow = false;
     vemtra::codec::CompressedVideoStream* stream = glFileStream[file].get();
-    if (stream == nullptr || glSplitRequest != 0) {
+    if (stream == nullptr || !FrameWriteOpen(glSplitRequest != 0, glFileBytes)) {
         return false;
     }
     int64_t bytes = 0;
@@ -66,7 +67,6 @@ bool FrameWrite(int file, const uint8_t* pixels, bool* splitNow)
     glFileBytes += bytes;
     if (FileBytesSplitDue(glFileBytes)) {
         glSplitRequest = 1;
-        *splitNow = true;
     }
     return true;
 }
@@ -169,16 +169,12 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
                         SmoothBlendDue(glSmoothingFlag != 0, realFile, glBusyFace, k, copies, i == plan.size - 1)) {
                         BlendSparse(pixels, nextPixels, glFrameLayout, table);
                     }
-                    bool splitNow = false;
-                    if (!FrameWrite(file, pixels, &splitNow)) {
+                    if (!FrameWrite(file, pixels)) {
                         break;
                     }
                     glBusyLevel = BusyLevelCal(glFilePending[file], plan.beyond, bmpSuu);
                     m = std::max(m, glBusyLevel.load());
                     BusyFaceInvalidate();
-                    if (splitNow) {
-                        break;
-                    }
                     if (!flush && glBusyLevel <= 3) {
                         Sleep(2);
                     }

@@ -80,3 +80,8 @@ bool BatchDue(int32_t pending, int32_t threshold, uint32_t waitedMs)
 {
     return pending > threshold || (pending >= 2 && waitedMs >= kWriterWaitMaxMs);
 }
+
+bool FrameWriteOpen(bool splitRequested, int64_t fileBytes, int64_t splitBytes)
+{
+    return !splitRequested || fileBytes >= splitBytes;
+}

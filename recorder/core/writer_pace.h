@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "recorder/core/capture_timing.h"
+#include "recorder/core/sound_clock.h"
 
 // Debug trace label sent with the threshold.
 extern const char kTamattaJoukenTrace[];
@@ -43,3 +44,9 @@ int32_t TamattaJoukenAdapt(int32_t threshold, int32_t m, int32_t batchLeft, bool
 // wait (a batch keeps one picture behind it, whose grab ends the last
 // picture's time on screen).
 bool BatchDue(int32_t pending, int32_t threshold, uint32_t waitedMs);
+
+// Whether the writer may still write frames to its file once a split was
+// asked for: not after a failed write (the file is closed as it stands),
+// but a file past its split size (`splitBytes`) takes the pictures that
+// wait until the split: they were grabbed during its sound.
+bool FrameWriteOpen(bool splitRequested, int64_t fileBytes, int64_t splitBytes = kSplitFileBytes);

@@ -77,6 +77,7 @@ struct SimConfig {
     uint32_t seed;
     int32_t lossEveryMs;      // 0: no loss; otherwise the device loses 250 ms of sound this often
     uint32_t slideEveryMs;    // 0: the varying screen; otherwise a still screen that changes this often
+    int64_t splitBytes;       // 0: the split at about 1.8 GB; otherwise at this many bytes of video
 };
 
 // The screen: a picture whose content changes at a rate that varies over
@@ -375,6 +376,7 @@ class RecordingSim {
         capFrames_ = pending_ = written_ = batchLeft_ = 0;
         keyCount_ = 0;
         fileBytes_ = 0;
+        splitRequest_ = splitDue_ = false;
         fileWaveBytes_ = 0;
         noChangeRun_ = retryCount_ = 0;
         std::fill(slotWaveBytes_.begin(), slotWaveBytes_.end(), 0);
@@ -533,13 +535,21 @@ class RecordingSim {
                 shownMs_.push_back(slotTruthMs_[slot]);
                 shownLost_.push_back(slotLost_[slot]);
                 int64_t bytes = 0;
-                const bool ok = stream_->Write(written_, slots_[slot].data(),
-                                               KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
-                EXPECT_TRUE(ok);
-                fileBytes_ += bytes;
-                if (FileBytesSplitDue(fileBytes_)) splitDue_ = true;
-                keyCount_ = KeyCountNext(keyCount_);
-                ++written_;
+                const int64_t splitBytes = config_.splitBytes ? config_.splitBytes : kSplitFileBytes;
+                if (FrameWriteOpen(splitRequest_, fileBytes_, splitBytes)) {
+                    const bool ok = stream_->Write(written_, slots_[slot].data(),
+                                                   KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
+                    EXPECT_TRUE(ok);
+                    fileBytes_ += bytes;
+                    // The file past its size asks for the split, which the
+                    // next loop of Run makes.
+                    if (fileBytes_ >= splitBytes) splitDue_ = splitRequest_ = true;
+                    keyCount_ = KeyCountNext(keyCount_);
+                    ++written_;
+                } else {
+                    shownMs_.pop_back();
+                    shownLost_.pop_back();
+                }
             }
             const int32_t busy = BusyLevelCal(pending_, plan_.beyond, ring_);
             m_ = std::max(m_, busy);
@@ -589,6 +599,7 @@ class RecordingSim {
     uint32_t lastFrameTime_ = 0;
     int32_t noChangeRun_ = 0, retryCount_ = 0;
     bool splitDue_ = false;
+    bool splitRequest_ = false;  // the writer asked for a split (glSplitRequest)
 
     // File state.
     int32_t fileNum_ = 0;
@@ -790,6 +801,21 @@ TEST(RecordingSimulation, AStillScreenReachesTheFileAsItGoes)
     CheckFiles(sim, 1, false);
     EXPECT_LE(sim.MaxIdleWaitMs(), 2000u);
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
+}
+
+TEST(RecordingSimulation, TheSplitBySizeKeepsThePicturesThatWait)
+{
+    // The split at about 1.8 GB, lowered to 100 kB of video (some 18 s of
+    // this small frame): the pictures that wait for the writer when the file
+    // reaches its size belong to its sound and are written into it; each
+    // file's video is as long as its sound.
+    vemtra::testing::TempDir dir;
+    RecordingSim sim({60000u, false, 0, 0, 0, 1.0, 0, 0, 2, 0, 11, 0, 0, 100000}, dir.File(""));
+    sim.Run();
+    PrintFigures(sim);
+    ASSERT_GE(sim.Files().size(), 3u);
+    CheckFiles(sim, sim.Files().size());
+    EXPECT_EQ(sim.Lapped(), 0);
 }
 
 }  // namespace
