@@ -9,6 +9,7 @@
 #include "recorder/capture_state.h"
 #include "recorder/core/recovery_record.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/scene_still.h"
 #include "recorder/wave_rec.h"
 
 namespace {
@@ -44,6 +45,13 @@ void RingNote(int n, int32_t start, int32_t pending, int32_t bmpSuu)
         ring.slots.push_back(slot);
         ring.stamps.push_back(glSlotWaveBytes[slot]);
     }
+}
+
+// Writes the record as it stands, with the stills taken by now.
+void RecordWrite()
+{
+    glRecord.stills = glSceneCount.load();
+    glRecordFile.Write(glRecord);
 }
 
 void Counts(RecoveryFile* f, uint32_t soundBytes)
@@ -111,7 +119,7 @@ void RecRecordBegin(const char* folder, const char* typed)
     // Without the record the recording still runs; it only cannot be
     // recovered after a crash.
     if (glRecordFile.Create(path)) {
-        glRecordFile.Write(glRecord);
+        RecordWrite();
     }
 }
 
@@ -129,7 +137,7 @@ void RecRecordFileOpen(int n)
     RecoveryFile f;
     f.number = n;
     glRecord.files.push_back(f);
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSuu)
@@ -145,7 +153,7 @@ void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSu
     glRecord.ring.copies.assign(plan.copies, plan.copies + plan.size);
     // The stamps were taken before this count: it covers every picture.
     Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
-    glRecordFile.Write(glRecord);
+    RecordWrite();
     glRecordWrittenMs = timeGetTime();
 }
 
@@ -160,7 +168,7 @@ void RecRecordWaiting(int n, int32_t batchStart, int32_t bmpSuu)
     }
     RingNote(n, batchStart, glFilePending[n], bmpSuu);
     Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
-    glRecordFile.Write(glRecord);
+    RecordWrite();
     glRecordWrittenMs = timeGetTime();
 }
 
@@ -175,7 +183,7 @@ void RecRecordCounts(int last)
             Counts(f, glFileWaveBytes[n]);
         }
     }
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordDelivering(int n, const std::string& base, const std::string& avi, const std::string& wav)
@@ -187,7 +195,7 @@ void RecRecordDelivering(int n, const std::string& base, const std::string& avi,
     glRecord.outBase = base;
     f->aviTarget = avi;
     f->wavTarget = wav;
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordDelivered(int n)
@@ -197,7 +205,7 @@ void RecRecordDelivered(int n)
         return;
     }
     f->delivered = 1;
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordEnd()

@@ -40,6 +40,7 @@ struct RecoveryOutcome {
     std::vector<std::string> delivered;  // file names in the output folder
     std::vector<int> lost;               // file numbers that could not be rebuilt
     std::vector<std::string> kept;       // why files were kept for the next start
+    int stills = 0;                      // scene stills that were lost
 };
 RecoveryOutcome glRecovery;
 
@@ -508,6 +509,10 @@ bool HeldRecover(const Place& at)
     }
     glRecovery.found = true;
     RecoveryRecord r = RecordOf(text, at);
+    // The scene stills are not rebuilt (the finalisation makes them into
+    // JPEG files through Lumask): the user is told how many were lost.
+    glRecovery.stills += r.stills;
+    r.stills = 0;
     const std::string base = BaseName(r, r.outBase.empty() ? OutputFolder(r) : std::string());
     glRecovery.folder = PathFolderPart(base);
     bool left = false;
@@ -684,6 +689,11 @@ void RecoveryReport()
             text += "\r\n" + why;
         }
         text += "\r\n\r\n録画した分は消さずに残してあります。次回の起動時にもう一度保存します。";
+    }
+    if (glRecovery.stills > 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, "\r\n\r\n録画中に撮った静止画 %d 枚は復元できませんでした。", glRecovery.stills);
+        text += line;
     }
     glRecovery = RecoveryOutcome{};
     MessageBoxA(glhMainWnd, text.c_str(), title, MB_TOPMOST);

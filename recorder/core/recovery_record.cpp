@@ -77,8 +77,8 @@ std::string RecoveryRecordText(const RecoveryRecord& r)
     text += r.outBase + "\r\n";
     // The frame rate as a whole number gives back the very frame time the
     // engine counted with (1000 / 30 in single precision).
-    std::snprintf(line, sizeof line, "%d %d %d %d %d %d\r\n", r.withSound, r.wavWanted, r.channels, r.sampleRate,
-                  static_cast<int>(1000.0f / r.frameMs + 0.5f), r.quality);
+    std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d\r\n", r.withSound, r.wavWanted, r.channels,
+                  r.sampleRate, static_cast<int>(1000.0f / r.frameMs + 0.5f), r.quality, r.stills);
     text += line;
     std::snprintf(line, sizeof line, "%d\r\n", static_cast<int>(r.files.size()));
     text += line;
@@ -144,14 +144,17 @@ bool ParseInto(const std::string& text, RecoveryRecord* r)
     r->folder = folder;
     r->typed = typed;
     r->outBase = outBase;
-    // The quality came last, later: a record without it is read too.
-    v[5] = 0;
-    if (!next(&line) || !(Numbers(line, 6, v) || Numbers(line, 5, v)) || !InRange(v[0], 0, 1) ||
-        !InRange(v[1], 0, 1) || !InRange(v[2], 1, 2) || !InRange(v[3], 1, 1000000) || !InRange(v[4], 1, 99) ||
-        !InRange(v[5], 0, 10000)) {
+    // The quality and the stills came last, later: a record without them
+    // is read too.
+    long long o[7] = {0, 0, 0, 0, 0, 0, 0};
+    if (!next(&line) || !(Numbers(line, 7, o) || Numbers(line, 6, o) || Numbers(line, 5, o)) ||
+        !InRange(o[0], 0, 1) || !InRange(o[1], 0, 1) || !InRange(o[2], 1, 2) || !InRange(o[3], 1, 1000000) ||
+        !InRange(o[4], 1, 99) || !InRange(o[5], 0, 10000) || !InRange(o[6], 0, 100)) {
         return false;
     }
-    r->quality = static_cast<int>(v[5]);
+    std::copy(o, o + 5, v);
+    r->quality = static_cast<int>(o[5]);
+    r->stills = static_cast<int>(o[6]);
     r->withSound = static_cast<int>(v[0]);
     r->wavWanted = static_cast<int>(v[1]);
     r->channels = static_cast<int>(v[2]);

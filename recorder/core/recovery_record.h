@@ -57,6 +57,7 @@ struct RecoveryRecord {
     int sampleRate = 44100;
     float frameMs = 1000.0f / 30;
     int quality = 0;         // the codec's quality setting of the recording
+    int stills = 0;          // scene stills taken (their pictures are not kept)
     std::vector<RecoveryFile> files;  // in file-number order
     RecoveryRing ring;
 };
