@@ -618,11 +618,15 @@ void LiveCancelledDrop()
 
 }  // namespace
 
+namespace {
+
+// A recording waits for its recovery: held, or cut off and left live (not
+// one that another recorder is recording now).
 bool RecoveryPending()
 {
-    char live[MAX_PATH];
-    RecRecordPath(live);
-    if (GetFileAttributesA(live) != INVALID_FILE_ATTRIBUTES) {
+    std::string text;
+    bool busy = false;
+    if (RecordRead(Live().product + "\\" + kRecordName, &text, &busy)) {
         return true;
     }
     for (int k = 1; k <= kPlaceMax; ++k) {
@@ -632,6 +636,8 @@ bool RecoveryPending()
     }
     return false;
 }
+
+}  // namespace
 
 void RecoveryRun()
 {

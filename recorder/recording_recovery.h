@@ -17,9 +17,6 @@
 // recovered).
 void RecoveryRun();
 
-// True when a record of a recording not yet delivered exists.
-bool RecoveryPending();
-
 // Once the main window is shown: tells the user what RecoveryRun
 // delivered and where, or what could not be rebuilt. Nothing when nothing
 // was found.

@@ -435,10 +435,29 @@ TEST_F(RecorderRecoveryTest, TwoStartsDuringARecoveryGiveOneResult) {
   Kill();
   std::remove(tone.c_str());
 
+  const auto begin = Clock::now();
   const int first = driver().start(folder.exe("Vemtra.exe"), folder.winPath());
   Pause(1000);
   const int second = driver().start(folder.exe("Vemtra.exe"), folder.winPath());
+  // Whichever start recovers, the other waits, saying so.
+  bool waitSeen = false;
+  WaitUntil(
+      [&] {
+        for (int pid : {first, second}) {
+          for (const WindowFacts& w : driver().windows(pid)) {
+            if (w.visible && w.title == "（‘ v‘）/録画を復元しています") waitSeen = true;
+          }
+        }
+        for (const WindowFacts& w : driver().windows(0)) {
+          if (w.visible && w.cls == "#32770" && w.title == kRecoveredTitle) return true;
+        }
+        return false;
+      },
+      kLongMs, "the recovery's message");
   MessageBoxFacts box = driver().waitMessageBox(0, kLongMs, kRecoveredTitle);
+  std::printf("[recovery] two starts: the message after %.1f s; the recovery's window %s\n",
+              Seconds(begin, Clock::now()), waitSeen ? "seen" : "not seen");
+  EXPECT_TRUE(waitSeen) << "a window says that a recovery runs";
   driver().answer(box.hwnd, 1);
   for (int pid : {first, second}) {
     const Hwnd main = driver().waitWindow("NORMAL0", "Vemtra_Free", pid, kLongMs);
