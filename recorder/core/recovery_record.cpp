@@ -290,6 +290,12 @@ std::vector<int32_t> RecoveryTailSlots(const RecoveryRing& ring, int32_t found, 
     in.endSlot = count;
     in.flush = 1;
     in.endWaveBytes = std::max(soundBytes, ring.stamps.back());
+    // A damaged record may claim sound far beyond its pictures: the tail
+    // is planned for an hour of frames at the most.
+    const double mostBytes = (double(ring.framesBefore) + batchFrames + kRecoveryBatchFramesMax) * t.frameMs * t.bytesPerMs;
+    if (in.endWaveBytes > mostBytes) {
+        in.endWaveBytes = static_cast<uint32_t>(mostBytes);
+    }
     for (int32_t i = 0; i < count; ++i) {
         in.waveBytes[i] = ring.stamps[first + i];
         const uint32_t next = i + 1 < count ? ring.stamps[first + i + 1] : in.endWaveBytes;

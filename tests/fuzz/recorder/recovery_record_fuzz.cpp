@@ -9,6 +9,7 @@
 
 #include "recorder/core/capture_timing.h"
 #include "recorder/core/recovery_record.h"
+#include "recorder/core/ring_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -218,6 +218,20 @@ TEST(RecoveryRecord, ATornRecordGivesBackWhatLiesBeforeTheDamage)
     ExpectSame(RecoveryRecordSalvage(text), whole);
 }
 
+// Found by the fuzz target: a damaged record with 4 samples a second and
+// 300 MB of sound asked the tail for 20 million frames, and the start
+// planned them for minutes. The tail is an hour of frames at the most.
+TEST(RecoveryRecord, ATailClaimingEndlessSoundIsBounded)
+{
+    RecoveryRecord r = TwoFiles();
+    r.sampleRate = 4;
+    r.frameMs = 1000.0f;
+    const std::vector<int32_t> tail =
+        RecoveryTailSlots(r.ring, r.ring.framesBefore, 317520000u, CaptureTimingCal(r.sampleRate, r.channels));
+    EXPECT_FALSE(tail.empty());
+    EXPECT_LE(tail.size(), size_t(3 + kRecoveryBatchFramesMax + 1));
+}
+
 TEST(RecoveryRecord, RecoveredLengthFollowsTheRecordedSound)
 {
     const float frameMs = 1000.0f / 30;
