@@ -17,9 +17,12 @@ void BackingFileName(char* path, const char* name, int num)
     std::snprintf(path, MAX_PATH, "%s\\%s%d.txt", glFileMapFolder, name, num);
 }
 
+// The mapping's name is the process's own: two programs of one product
+// folder (a second recorder) must never share a picture or a sound buffer
+// through a name. Nothing opens a mapping by its name.
 void MappingName(char* mapName, const char* name, int num)
 {
-    std::snprintf(mapName, MAX_PATH, "%s%d", name, num);
+    std::snprintf(mapName, MAX_PATH, "%s%d_%lu", name, num, static_cast<unsigned long>(GetCurrentProcessId()));
 }
 
 HANDLE BackingFileCreate(const char* name, int num)

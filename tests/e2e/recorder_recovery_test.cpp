@@ -491,4 +491,38 @@ TEST_F(RecorderRecoveryTest, AKillRightAfterACancelDeliversNothing) {
   Close(run);
 }
 
+// A second recorder started in the same product folder while the first
+// records refuses to record, with a box, and the first recording is
+// delivered whole.
+TEST_F(RecorderRecoveryTest, ASecondRecorderRefusesToRecordWhileTheFirstRecords) {
+  Ready("first");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  const Recorder first = run;
+  const int pid = driver().start(folder.exe("Vemtra.exe"), folder.winPath());
+  const Hwnd main = driver().waitWindow("NORMAL0", "Vemtra_Free", pid, kLongMs);
+  Pause(3000);
+  driver().setText(main, kIdSaveFolder, ToWinPath(out.path()));
+  driver().click(main, kIdHanniShitei);
+  const Hwnd hanni = driver().waitWindow("NORMAL1", "Vemtra", pid, 30000);
+  driver().drag(kSceneX, kSceneY, kSceneX + kSceneW, kSceneY + kSceneH, 12);
+  driver().answer(driver().waitMessageBox(pid, 30000).hwnd, kIdNo);
+  driver().waitGone(hanni, 30000);
+  WaitForPathWhileRunning(folder.file("Video0.avi"), pid, kLongMs);
+  WaitUntil([&] { return driver().state(main, kIdRokuga).visible; }, kLongMs, "録画！ in the second recorder");
+  driver().click(main, kIdRokuga);
+  MessageBoxFacts box = driver().waitMessageBox(pid, 30000, kSorryTitle);
+  EXPECT_NE(box.text.find("別のVemtraがこのフォルダで録画中です"), std::string::npos) << box.text;
+  driver().answer(box.hwnd, 1);
+  Pause(1000);
+  EXPECT_TRUE(driver().state(main, kIdRokuga).visible) << "the second recorder does not record";
+  driver().post(main, kWmClose, 0, 0);
+  EXPECT_EQ(driver().waitExit(pid, 30000), 0);
+
+  driver().click(first.main, kIdStop);
+  WaitUntil([&] { return PathExists(Out("first.avi")) && driver().state(first.main, kIdRokuga).visible; }, kLongMs,
+            "the first recording to be delivered");
+  EXPECT_GT(ExpectWhole("first.avi"), 5.0);
+  Close(first);
+}
+
 }  // namespace
