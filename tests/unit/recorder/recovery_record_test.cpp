@@ -232,6 +232,32 @@ TEST(RecoveryRecord, ATailClaimingEndlessSoundIsBounded)
     EXPECT_LE(tail.size(), size_t(3 + kRecoveryBatchFramesMax + 1));
 }
 
+// A record written before the quality and the stills were noted (five
+// numbers on the sound line) is still read, with neither.
+TEST(RecoveryRecord, ARecordWithoutQualityAndStillsIsRead)
+{
+    RecoveryRecord r = TwoFiles();
+    r.quality = 7500;
+    r.stills = 3;
+    std::string text = RecoveryRecordText(r);
+    const std::string line = "1 0 1 44100 30 7500 3";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* older : {"1 0 1 44100 30", "1 0 1 44100 30 7500"}) {
+        std::string old = text;
+        old.replace(at, line.size(), older);
+        RecoveryRecord back;
+        ASSERT_TRUE(RecoveryRecordParse(old, &back)) << older;
+        EXPECT_EQ(back.quality, std::string(older).size() > 15 ? 7500 : 0) << older;
+        EXPECT_EQ(back.stills, 0) << older;
+        EXPECT_EQ(back.files.size(), 2u);
+    }
+    RecoveryRecord back;
+    ASSERT_TRUE(RecoveryRecordParse(text, &back));
+    EXPECT_EQ(back.quality, 7500);
+    EXPECT_EQ(back.stills, 3);
+}
+
 TEST(RecoveryRecord, RecoveredLengthFollowsTheRecordedSound)
 {
     const float frameMs = 1000.0f / 30;
