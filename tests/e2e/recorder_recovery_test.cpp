@@ -460,15 +460,22 @@ TEST_F(RecorderRecoveryTest, TwoStartsDuringARecoveryGiveOneResult) {
   std::printf("[recovery] two starts: the message after %.1f s; the recovery's window %s\n",
               Seconds(begin, Clock::now()), waitSeen ? "seen" : "not seen");
   driver().answer(box.hwnd, 1);
+  // Both starts go on (a closing recorder clears the file-map folder, so
+  // both are up before either closes).
+  std::vector<Hwnd> mains;
   for (int pid : {first, second}) {
-    const Hwnd main = driver().waitWindow("NORMAL0", "Vemtra_Free", pid, kLongMs);
+    mains.push_back(driver().waitWindow("NORMAL0", "Vemtra_Free", pid, kLongMs));
     WaitForPathWhileRunning(folder.file("ファイルマップフォルダ/BusyMeterBmpCreate11.txt"), pid, kLongMs);
-    Pause(2000);
+  }
+  Pause(2000);
+  for (int pid : {first, second}) {
     for (const WindowFacts& w : driver().windows(pid)) {
       EXPECT_FALSE(w.visible && w.cls == "#32770") << "a second message: " << w.title;
     }
-    driver().post(main, kWmClose, 0, 0);
-    EXPECT_EQ(driver().waitExit(pid, 30000), 0);
+  }
+  for (size_t i = 0; i < mains.size(); ++i) {
+    driver().post(mains[i], kWmClose, 0, 0);
+    EXPECT_EQ(driver().waitExit(i == 0 ? first : second, 30000), 0);
   }
   const double seconds = ExpectOneDelivered(box.text);
   EXPECT_GT(seconds, 30.0);
