@@ -46,11 +46,12 @@ void BusyFaceInvalidate()
 
 // Writes one frame; false when nothing more may be written to the file
 // (a failed write asks the tick for a split; the frame is not counted).
-bool FrameWrite(int file, const uint8_t* pixels, bool* splitNow)
+// A file past its split size asks for the split and goes on taking frames
+// until then.
+bool FrameWrite(int file, const uint8_t* pixels)
 {
-    *splitNow = false;
     vemtra::codec::CompressedVideoStream* stream = glFileStream[file].get();
-    if (stream == nullptr || glSplitRequest != 0) {
+    if (stream == nullptr || !FrameWriteOpen(glSplitRequest != 0, glFileBytes)) {
         return false;
     }
     int64_t bytes = 0;
@@ -66,7 +67,6 @@ bool FrameWrite(int file, const uint8_t* pixels, bool* splitNow)
     glFileBytes += bytes;
     if (FileBytesSplitDue(glFileBytes)) {
         glSplitRequest = 1;
-        *splitNow = true;
     }
     return true;
 }
@@ -82,6 +82,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
     int32_t batchStart = 0;
     const uint8_t* table = glAlphaBlendBBTableC.view;
     uint32_t pass = 0;
+    DWORD batchMs = timeGetTime();  // when the last batch was planned
 
     for (;;) {
         if (glFileClosed[file] == 1) {
@@ -104,7 +105,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
             if (glFlushState == 2) {
                 break;
             }
-            if (glFilePending[file] <= threshold) {
+            if (!BatchDue(glFilePending[file], threshold, timeGetTime() - batchMs)) {
                 RecRecordWaiting(file, batchStart, bmpSuu);
                 Sleep(5);
                 continue;
@@ -131,6 +132,7 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
         const BatchPlan plan = BatchPlanMake(in, glFileWritten[file], glTiming, glOtozureSmoothFlag != 0);
         // The sound recorded by now covers every frame of this batch.
         RecRecordBatch(file, plan, pending, bmpSuu);
+        batchMs = timeGetTime();
         batchStart = RingSlotAdd(batchStart, bs.size, bmpSuu);
         glBatchLeft[file] += bs.size;
         if ((glFilePending[file] -= bs.size) > bmpSuu) {
@@ -167,16 +169,12 @@ DWORD WINAPI FrameWriterThread(LPVOID param)
                         SmoothBlendDue(glSmoothingFlag != 0, realFile, glBusyFace, k, copies, i == plan.size - 1)) {
                         BlendSparse(pixels, nextPixels, glFrameLayout, table);
                     }
-                    bool splitNow = false;
-                    if (!FrameWrite(file, pixels, &splitNow)) {
+                    if (!FrameWrite(file, pixels)) {
                         break;
                     }
                     glBusyLevel = BusyLevelCal(glFilePending[file], plan.beyond, bmpSuu);
                     m = std::max(m, glBusyLevel.load());
                     BusyFaceInvalidate();
-                    if (splitNow) {
-                        break;
-                    }
                     if (!flush && glBusyLevel <= 3) {
                         Sleep(2);
                     }

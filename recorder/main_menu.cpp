@@ -120,7 +120,7 @@ void MenuStatesForRecording(int recording)
 {
     if (recording) {
         for (UINT id : {kMenuMono, kMenuStereo, kMenuOtoNashi, kMenuOnseiIranai, kMenuSaveFolderHelp, kMenuOpenFolder,
-                        kMenuKifu, kMenuKifuThanks}) {
+                        kMenuKifu, kMenuKifuThanks, kMenuRecGuide}) {
             MenuStateSet("", glhMainMenu, id, 0);
         }
         MenuStateSet("", glhMainMenu, kMenuSplit, 1);
@@ -130,7 +130,7 @@ void MenuStatesForRecording(int recording)
     MenuToggleShow(kMenuStereo, glChannels == 2);
     MenuToggleShow(kMenuOtoNashi, glOtoNashiFlag);
     MenuToggleShow(kMenuOnseiIranai, glOnseiFileIranaiFlag);
-    for (UINT id : {kMenuSaveFolderHelp, kMenuOpenFolder, kMenuKifu, kMenuKifuThanks}) {
+    for (UINT id : {kMenuSaveFolderHelp, kMenuOpenFolder, kMenuKifu, kMenuKifuThanks, kMenuRecGuide}) {
         MenuStateSet("", glhMainMenu, id, 1);
     }
     MenuStateSet("", glhMainMenu, kMenuSplit, 0);

@@ -23,6 +23,7 @@
 #include "recorder/petit_rewind.h"
 #include "recorder/pointer_capture.h"
 #include "recorder/range_window.h"
+#include "recorder/capture_state.h"
 #include "recorder/recorder_globals.h"
 #include "recorder/recorder_settings.h"
 #include "recorder/recording_control.h"
@@ -210,7 +211,16 @@ void ControlCommand(HWND hwnd, int id, int code)
 void MenuCommand(HWND hwnd, int id)
 {
     switch (id) {
-    case kMenuRecGuide: RecDeviceGuide(0); break;
+    case kMenuRecGuide:
+        // Its stereo-mixer steps end the program: never with a recording
+        // running or being finalised.
+        if ((glFileNum >= 1 && glRecState == 2) || glKetsugouChuuFlag) {
+            MessageBoxA(glhMainWnd, "録画中は録音の説明を見られません。\r\n録画を終えてからもう一度選んでください。",
+                        "<(_ _)>", MB_TOPMOST);
+        } else {
+            RecDeviceGuide(0);
+        }
+        break;
     case kMenuCodecAdvice: CodecAdviceShow(); break;
     case kMenuUsage: HelpWindowShowOnMain(); break;
     case kMenuSaveFolderHelp:

@@ -123,6 +123,9 @@ void SplitDo()
         FinaliseStart();
         return;
     }
+    // The header goes to the disk at once: a recording cut off before the
+    // writer's first batch is still a file the recovery can open.
+    glFileAvi[next]->Start();
     if (!writeError) {
         DiskReserveMake();
     }
@@ -226,6 +229,13 @@ void RecStandbyRestart()
 void RokugaStart()
 {
     if (glRecState != 2 || glFileNum != 0 || glKetsugouChuuFlag || glRokuonChuuFlag != 1) {
+        return;
+    }
+    if (RecRecordBusy()) {
+        MessageBoxA(glhMainWnd,
+                    "別のVemtraがこのフォルダで録画中です。\r\n同時に録画すると両方の録画がこわれてしまうので、録画できません。\r\n"
+                    "あちらの録画が終わってから録画してください。",
+                    "<(;_ _)>", MB_TOPMOST);
         return;
     }
     static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -345,6 +355,7 @@ void RecCancel()
         return;
     }
     glCancelFlag = 1;
+    RecRecordCancel();
     RecStop();
 }
 

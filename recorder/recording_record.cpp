@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "common/win/comp_data.h"
 #include "common/win/product_folder.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/recovery_record.h"
 #include "recorder/recorder_globals.h"
+#include "recorder/scene_still.h"
 #include "recorder/wave_rec.h"
 
 namespace {
@@ -45,6 +47,13 @@ void RingNote(int n, int32_t start, int32_t pending, int32_t bmpSuu)
     }
 }
 
+// Writes the record as it stands, with the stills taken by now.
+void RecordWrite()
+{
+    glRecord.stills = glSceneCount.load();
+    glRecordFile.Write(glRecord);
+}
+
 void Counts(RecoveryFile* f, uint32_t soundBytes)
 {
     f->frames = glFileWritten[f->number];
@@ -58,8 +67,41 @@ void RecRecordPath(char* dest)
     ProductPath(dest, "\\録画中.txt");
 }
 
+bool RecRecordBusy()
+{
+    if (glRecordFile.IsOpen()) {
+        return false;  // ours
+    }
+    char path[MAX_PATH];
+    RecRecordPath(path);
+    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void RecRecordCancelPath(char* dest)
+{
+    ProductPath(dest, "\\録画キャンセル.txt");
+}
+
+void RecRecordCancel()
+{
+    char path[MAX_PATH];
+    RecRecordCancelPath(path);
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+    }
+}
+
 void RecRecordBegin(const char* folder, const char* typed)
 {
+    char cancel[MAX_PATH];
+    RecRecordCancelPath(cancel);
+    DeleteFileA(cancel);
     SYSTEMTIME st;
     GetLocalTime(&st);
     glRecord = RecoveryRecord{};
@@ -71,12 +113,13 @@ void RecRecordBegin(const char* folder, const char* typed)
     glRecord.channels = glChannels;
     glRecord.sampleRate = glSampleRate;
     glRecord.frameMs = glTiming.frameMs;
+    glRecord.quality = static_cast<int>(glCompVars.lQ);
     char path[MAX_PATH];
     RecRecordPath(path);
     // Without the record the recording still runs; it only cannot be
     // recovered after a crash.
     if (glRecordFile.Create(path)) {
-        glRecordFile.Write(glRecord);
+        RecordWrite();
     }
 }
 
@@ -94,7 +137,7 @@ void RecRecordFileOpen(int n)
     RecoveryFile f;
     f.number = n;
     glRecord.files.push_back(f);
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSuu)
@@ -110,7 +153,7 @@ void RecRecordBatch(int n, const BatchPlan& plan, int32_t pending, int32_t bmpSu
     glRecord.ring.copies.assign(plan.copies, plan.copies + plan.size);
     // The stamps were taken before this count: it covers every picture.
     Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
-    glRecordFile.Write(glRecord);
+    RecordWrite();
     glRecordWrittenMs = timeGetTime();
 }
 
@@ -125,7 +168,7 @@ void RecRecordWaiting(int n, int32_t batchStart, int32_t bmpSuu)
     }
     RingNote(n, batchStart, glFilePending[n], bmpSuu);
     Counts(f, glFileWaveBytes[n] + WaveRunBytes(timeGetTime()));
-    glRecordFile.Write(glRecord);
+    RecordWrite();
     glRecordWrittenMs = timeGetTime();
 }
 
@@ -140,7 +183,7 @@ void RecRecordCounts(int last)
             Counts(f, glFileWaveBytes[n]);
         }
     }
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordDelivering(int n, const std::string& base, const std::string& avi, const std::string& wav)
@@ -152,7 +195,7 @@ void RecRecordDelivering(int n, const std::string& base, const std::string& avi,
     glRecord.outBase = base;
     f->aviTarget = avi;
     f->wavTarget = wav;
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordDelivered(int n)
@@ -162,7 +205,7 @@ void RecRecordDelivered(int n)
         return;
     }
     f->delivered = 1;
-    glRecordFile.Write(glRecord);
+    RecordWrite();
 }
 
 void RecRecordEnd()
@@ -174,5 +217,7 @@ void RecRecordEnd()
     glRecord = RecoveryRecord{};
     char path[MAX_PATH];
     RecRecordPath(path);
+    DeleteFileA(path);
+    RecRecordCancelPath(path);
     DeleteFileA(path);
 }

@@ -12,6 +12,16 @@
 
 #include "recorder/core/batch_plan.h"
 
+// True when another recorder records in this product folder now: it keeps
+// the record open, and a second recording would share its sound buffers,
+// its scratch files and its record.
+bool RecRecordBusy();
+// The user cancels the recording: from now on it is never recovered, even
+// when the program ends before the finalisation has deleted the record
+// (a mark "録画キャンセル.txt" beside it says so; any thread may call this).
+void RecRecordCancel();
+// The path of that mark.
+void RecRecordCancelPath(char* dest);
 // "録画！": a new record with the start time, the output folder, the typed
 // name and the sound options of this moment, before file 1 is opened.
 void RecRecordBegin(const char* folder, const char* typed);

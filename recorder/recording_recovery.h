@@ -5,11 +5,16 @@
 // cleared away.
 #pragma once
 
-// Runs before the file-map folder is cleared. Delivers what can be rebuilt
-// into the recording's output folder, then deletes the recording's scratch
-// files and its record. Does nothing while another recorder keeps the
-// record open (its recording is alive), nor when there is no record (a
-// standby capture is never recovered).
+// Runs before the file-map folder is cleared, one start at a time per
+// product folder (a second start waits, saying so). Moves the record of a
+// recording cut off into a place of its own ("復元待ち\<k>" in the product
+// and the file-map folders), delivers what can be rebuilt into the
+// recording's output folder and deletes what was delivered; what could not
+// be delivered (its video unreadable, the output folder full, gone or its
+// path too long) stays there with its record for the next start. Does
+// nothing while another recorder keeps the record open (its recording is
+// alive), nor when there is no record (a standby capture is never
+// recovered).
 void RecoveryRun();
 
 // Once the main window is shown: tells the user what RecoveryRun

@@ -277,7 +277,9 @@ uint8_t* WaveBufMap(int n)
         return nullptr;
     }
     char mapName[MAX_PATH];
-    std::snprintf(mapName, sizeof mapName, "Vemtra_Free_glWaveP%d", n);
+    // The process's own name, as every mapping's (common/win/file_map.cpp).
+    std::snprintf(mapName, sizeof mapName, "Vemtra_Free_glWaveP%d_%lu", n,
+                  static_cast<unsigned long>(GetCurrentProcessId()));
     buf.byteSize = glWaveBufBytes;
     buf.hMap = CreateFileMappingA(buf.hFile, nullptr, PAGE_READWRITE, 0, glWaveBufBytes, mapName);
     buf.view = buf.hMap ? static_cast<uint8_t*>(MapViewOfFile(buf.hMap, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;

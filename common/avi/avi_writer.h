@@ -45,6 +45,11 @@ class AviWriter {
   bool Write(int stream, int64_t start, int64_t samples, const void* data, size_t size,
              uint32_t flags, int64_t* samples_written = nullptr, int64_t* bytes_written = nullptr);
   int64_t Length(int stream) const;
+  // Writes the header and opens the first movi list now rather than with
+  // the first data, so that a file cut off before its first chunk is still
+  // a readable AVI file without chunks. The streams and their formats are
+  // fixed from here on. False when the file cannot take it.
+  bool Start() { return Begin(); }
   const StreamInfo& Info(int stream) const;
   // Bytes written so far (the file size once closed).
   uint64_t FileBytes() const;

@@ -1,6 +1,7 @@
 #include "common/win/file_map.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/win/product_folder.h"
 #include "common/win/program.h"
@@ -16,9 +17,12 @@ void BackingFileName(char* path, const char* name, int num)
     std::snprintf(path, MAX_PATH, "%s\\%s%d.txt", glFileMapFolder, name, num);
 }
 
+// The mapping's name is the process's own: two programs of one product
+// folder (a second recorder) must never share a picture or a sound buffer
+// through a name. Nothing opens a mapping by its name.
 void MappingName(char* mapName, const char* name, int num)
 {
-    std::snprintf(mapName, MAX_PATH, "%s%d", name, num);
+    std::snprintf(mapName, MAX_PATH, "%s%d_%lu", name, num, static_cast<unsigned long>(GetCurrentProcessId()));
 }
 
 HANDLE BackingFileCreate(const char* name, int num)
@@ -115,7 +119,18 @@ void FileMapFolderClear(const char* folder, int keep)
     if (find == INVALID_HANDLE_VALUE) {
         return;
     }
+    // While the recorder's record of a recording exists, that recording
+    // was cut off and not yet recovered (or is still running): its sound
+    // buffers and ring pictures are all that is left of its sound and of
+    // its last pictures.
+    char record[MAX_PATH];
+    ProductPath(record, "\\録画中.txt");
+    const bool recordExists = GetFileAttributesA(record) != INVALID_FILE_ATTRIBUTES;
     do {
+        if (recordExists && (std::strncmp(fd.cFileName, "Vemtra_Free_glWaveP", 19) == 0 ||
+                             std::strncmp(fd.cFileName, "Vemtra_glBufBMP", 15) == 0)) {
+            continue;
+        }
         char path[MAX_PATH];
         std::snprintf(path, sizeof path, "%s\\%s", folder, fd.cFileName);
         DeleteFileA(path); // open files, "." and ".." and subfolders stay

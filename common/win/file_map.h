@@ -50,6 +50,9 @@ void FileMapFolderCreate();
 
 // Deletes every file of `folder` that is not in use; with keep 0 also the
 // folder itself (which fails harmlessly while anything is left in it).
+// While the product folder holds the recorder's record "録画中.txt", the
+// recording's sound buffers and ring pictures stay too; subfolders (where
+// a recording waiting for its recovery is kept) always stay.
 void FileMapFolderClear(const char* folder, int keep);
 
 int BmpDCCreateByFSFM(FSFMBitmapDC* r, const char* name, int num, int width, int height, int bits);

@@ -54,7 +54,7 @@ bool Numbers(const std::string& line, int count, long long* out)
     while (*p == ' ') {
         ++p;
     }
-    return *p == '\0';
+    return p == line.c_str() + line.size();  // a zero byte is no end of the line
 }
 
 bool InRange(long long v, long long lo, long long hi)
@@ -77,8 +77,8 @@ std::string RecoveryRecordText(const RecoveryRecord& r)
     text += r.outBase + "\r\n";
     // The frame rate as a whole number gives back the very frame time the
     // engine counted with (1000 / 30 in single precision).
-    std::snprintf(line, sizeof line, "%d %d %d %d %d\r\n", r.withSound, r.wavWanted, r.channels, r.sampleRate,
-                  static_cast<int>(1000.0f / r.frameMs + 0.5f));
+    std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d\r\n", r.withSound, r.wavWanted, r.channels,
+                  r.sampleRate, static_cast<int>(1000.0f / r.frameMs + 0.5f), r.quality, r.stills);
     text += line;
     std::snprintf(line, sizeof line, "%d\r\n", static_cast<int>(r.files.size()));
     text += line;
@@ -108,7 +108,14 @@ std::string RecoveryRecordText(const RecoveryRecord& r)
     return text;
 }
 
-bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
+namespace {
+
+// Reads the record's text into *r as far as it is whole: the header, then
+// each file's lines, then the ring. True when the whole record was read,
+// closed by its "end" line. What could not be read keeps its default
+// (*r starts as a default record); a file is added only when all its lines
+// were read, and the ring only when whole.
+bool ParseInto(const std::string& text, RecoveryRecord* r)
 {
     const std::vector<std::string> lines = Lines(text);
     size_t i = 0;
@@ -119,7 +126,6 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
         *line = lines[i++];
         return true;
     };
-    RecoveryRecord r;
     std::string line;
     long long v[6];
     if (!next(&line) || line != kMagic) {
@@ -129,20 +135,31 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
         !InRange(v[2], 0, 23) || !InRange(v[3], 0, 59) || !InRange(v[4], 0, 59) || !InRange(v[5], 0, 999)) {
         return false;
     }
-    r.start = LocalTime{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                        static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5])};
-    if (!next(&r.folder) || !next(&r.typed) || !next(&r.outBase)) {
+    r->start = LocalTime{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                         static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5])};
+    std::string folder, typed, outBase;
+    if (!next(&folder) || !next(&typed) || !next(&outBase)) {
         return false;
     }
-    if (!next(&line) || !Numbers(line, 5, v) || !InRange(v[0], 0, 1) || !InRange(v[1], 0, 1) ||
-        !InRange(v[2], 1, 2) || !InRange(v[3], 1, 1000000) || !InRange(v[4], 1, 99)) {
+    r->folder = folder;
+    r->typed = typed;
+    r->outBase = outBase;
+    // The quality and the stills came last, later: a record without them
+    // is read too.
+    long long o[7] = {0, 0, 0, 0, 0, 0, 0};
+    if (!next(&line) || !(Numbers(line, 7, o) || Numbers(line, 6, o) || Numbers(line, 5, o)) ||
+        !InRange(o[0], 0, 1) || !InRange(o[1], 0, 1) || !InRange(o[2], 1, 2) || !InRange(o[3], 1, 1000000) ||
+        !InRange(o[4], 1, 99) || !InRange(o[5], 0, 10000) || !InRange(o[6], 0, 100)) {
         return false;
     }
-    r.withSound = static_cast<int>(v[0]);
-    r.wavWanted = static_cast<int>(v[1]);
-    r.channels = static_cast<int>(v[2]);
-    r.sampleRate = static_cast<int>(v[3]);
-    r.frameMs = 1000.0f / static_cast<float>(v[4]);
+    std::copy(o, o + 5, v);
+    r->quality = static_cast<int>(o[5]);
+    r->stills = static_cast<int>(o[6]);
+    r->withSound = static_cast<int>(v[0]);
+    r->wavWanted = static_cast<int>(v[1]);
+    r->channels = static_cast<int>(v[2]);
+    r->sampleRate = static_cast<int>(v[3]);
+    r->frameMs = 1000.0f / static_cast<float>(v[4]);
     if (!next(&line) || !Numbers(line, 1, v) || !InRange(v[0], 0, kRecoveryFileMax)) {
         return false;
     }
@@ -162,14 +179,14 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
         if (!next(&f.aviTarget) || !next(&f.wavTarget)) {
             return false;
         }
-        r.files.push_back(f);
+        r->files.push_back(f);
     }
     if (!next(&line) || !Numbers(line, 6, v) || !InRange(v[0], 0, kRecoveryFileMax) || !InRange(v[1], 0, INT32_MAX) ||
         !InRange(v[2], 0, 1 << 15) || !InRange(v[3], 0, 1 << 15) || !InRange(v[4], 0, kRingSlotMax) ||
         !InRange(v[5], 0, v[4])) {
         return false;
     }
-    RecoveryRing& g = r.ring;
+    RecoveryRing g;
     g.file = static_cast<int>(v[0]);
     g.framesBefore = static_cast<int32_t>(v[1]);
     g.width = static_cast<int32_t>(v[2]);
@@ -198,17 +215,44 @@ bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
     if (!next(&line) || !Numbers(line, batch, values.data())) {
         return false;
     }
+    // A picture may be planned for many more frames than its own time on
+    // screen gives (the frames the video lacks behind the sound are made up
+    // by repeats); the batch as a whole stays within a bound.
+    long long planned = 0;
     for (int k = 0; k < batch; ++k) {
-        if (!InRange(values[k], 0, kCopiesMax)) {
+        if (!InRange(values[k], 0, kRecoveryBatchFramesMax)) {
             return false;
         }
+        planned += values[k];
         g.copies.push_back(static_cast<int32_t>(values[k]));
+    }
+    if (planned > kRecoveryBatchFramesMax) {
+        return false;
     }
     if (!next(&line) || line != "end") {
         return false;
     }
+    r->ring = g;
+    return true;
+}
+
+}  // namespace
+
+bool RecoveryRecordParse(const std::string& text, RecoveryRecord* out)
+{
+    RecoveryRecord r;
+    if (!ParseInto(text, &r)) {
+        return false;
+    }
     *out = r;
     return true;
+}
+
+RecoveryRecord RecoveryRecordSalvage(const std::string& text)
+{
+    RecoveryRecord r;
+    ParseInto(text, &r);
+    return r;
 }
 
 std::vector<int32_t> RecoveryTailSlots(const RecoveryRing& ring, int32_t found, uint32_t soundBytes,
@@ -246,6 +290,12 @@ std::vector<int32_t> RecoveryTailSlots(const RecoveryRing& ring, int32_t found, 
     in.endSlot = count;
     in.flush = 1;
     in.endWaveBytes = std::max(soundBytes, ring.stamps.back());
+    // A damaged record may claim sound far beyond its pictures: the tail
+    // is planned for an hour of frames at the most.
+    const double mostBytes = (double(ring.framesBefore) + batchFrames + kRecoveryBatchFramesMax) * t.frameMs * t.bytesPerMs;
+    if (in.endWaveBytes > mostBytes) {
+        in.endWaveBytes = static_cast<uint32_t>(mostBytes);
+    }
     for (int32_t i = 0; i < count; ++i) {
         in.waveBytes[i] = ring.stamps[first + i];
         const uint32_t next = i + 1 < count ? ring.stamps[first + i + 1] : in.endWaveBytes;

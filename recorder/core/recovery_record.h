@@ -20,6 +20,9 @@
 #include "recorder/core/output_name.h"
 
 constexpr int kRecoveryFileMax = 49;  // real files 1 … 49
+// The most frames a record's batch may plan (an hour at 60 frames a
+// second): far more than any batch, a bound for a damaged record.
+constexpr int32_t kRecoveryBatchFramesMax = 216000;
 
 struct RecoveryFile {
     int number = 0;           // 1 … 49: "Video<n>.avi", sound buffer n
@@ -53,6 +56,8 @@ struct RecoveryRecord {
     int channels = 2;
     int sampleRate = 44100;
     float frameMs = 1000.0f / 30;
+    int quality = 0;         // the codec's quality setting of the recording
+    int stills = 0;          // scene stills taken (their pictures are not kept)
     std::vector<RecoveryFile> files;  // in file-number order
     RecoveryRing ring;
 };
@@ -62,6 +67,10 @@ struct RecoveryRecord {
 std::string RecoveryRecordText(const RecoveryRecord& record);
 // False when the text is no whole record (cut off, or not a record).
 bool RecoveryRecordParse(const std::string& text, RecoveryRecord* record);
+// What can be read of a record that is not whole (a write torn by a power
+// cut): the values up to the first that cannot be read, the files whose
+// lines are all whole, the ring only when whole; defaults for the rest.
+RecoveryRecord RecoveryRecordSalvage(const std::string& text);
 
 // What is delivered of one file: its video cut to the frames whose sound
 // was recorded, and exactly as many sound bytes as those frames last.

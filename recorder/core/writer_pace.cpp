@@ -75,3 +75,13 @@ int32_t TamattaJoukenAdapt(int32_t threshold, int32_t m, int32_t batchLeft, bool
     }
     return threshold;
 }
+
+bool BatchDue(int32_t pending, int32_t threshold, uint32_t waitedMs)
+{
+    return pending > threshold || (pending >= 2 && waitedMs >= kWriterWaitMaxMs);
+}
+
+bool FrameWriteOpen(bool splitRequested, int64_t fileBytes, int64_t splitBytes)
+{
+    return !splitRequested || fileBytes >= splitBytes;
+}

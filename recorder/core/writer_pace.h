@@ -6,12 +6,17 @@
 #include <cstdint>
 
 #include "recorder/core/capture_timing.h"
+#include "recorder/core/sound_clock.h"
 
 // Debug trace label sent with the threshold.
 extern const char kTamattaJoukenTrace[];
 
 constexpr int32_t kStandbyTamattaJouken = 20;
 constexpr int32_t kBusyLevelTop = 9;
+// The longest the writer lets accepted pictures wait for the threshold: a
+// still screen gathers pictures slowly, and what waits is not yet in the
+// video file.
+constexpr uint32_t kWriterWaitMaxMs = 1500;
 
 // Initial accumulation threshold: a share of the ring by the frame rate
 // (0.2 at 30 frames per second), at least half a second of frames; 20 for
@@ -32,3 +37,16 @@ int32_t CapSleepMsCal(int32_t m);
 // file raises it by 10 up to a bound that keeps the ring from filling.
 int32_t TamattaJoukenAdapt(int32_t threshold, int32_t m, int32_t batchLeft, bool realFile, int32_t bmpSuu,
                            const CaptureTiming& t);
+
+// Whether the writer plans a batch now, with `pending` pictures waiting and
+// `waitedMs` since its last batch (or its start): when they pass the
+// threshold, or when they have waited kWriterWaitMaxMs and at least two
+// wait (a batch keeps one picture behind it, whose grab ends the last
+// picture's time on screen).
+bool BatchDue(int32_t pending, int32_t threshold, uint32_t waitedMs);
+
+// Whether the writer may still write frames to its file once a split was
+// asked for: not after a failed write (the file is closed as it stands),
+// but a file past its split size (`splitBytes`) takes the pictures that
+// wait until the split: they were grabbed during its sound.
+bool FrameWriteOpen(bool splitRequested, int64_t fileBytes, int64_t splitBytes = kSplitFileBytes);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include <unistd.h>
@@ -128,6 +129,135 @@ TEST(RecoveryRecord, EveryCutOffOrDamagedTextIsRefused)
 
 // The trimming rule: a file's video as far as its sound was recorded
 // (within one frame), its sound exactly as long as that video.
+// A picture planned for more frames than 280 (the video far behind the
+// sound) is part of a record like any other.
+TEST(RecoveryRecord, ARecordWithManyCopiesOfOnePictureIsRead)
+{
+    for (int32_t copies : {281, 5000, kRecoveryBatchFramesMax}) {
+        RecoveryRecord r = TwoFiles();
+        r.ring.copies = {copies, 0};
+        RecoveryRecord back;
+        ASSERT_TRUE(RecoveryRecordParse(RecoveryRecordText(r), &back)) << copies;
+        ExpectSame(back, r);
+    }
+    // A batch beyond an hour of frames is no record the writer makes.
+    RecoveryRecord r = TwoFiles();
+    r.ring.copies = {kRecoveryBatchFramesMax, 1};
+    RecoveryRecord back;
+    EXPECT_FALSE(RecoveryRecordParse(RecoveryRecordText(r), &back));
+}
+
+// A record torn by a power cut (cut off, or with a stretch of it zeros or
+// old bytes): what lies before the damage is read back as written, and no
+// file the record does not hold is invented.
+TEST(RecoveryRecord, ATornRecordGivesBackWhatLiesBeforeTheDamage)
+{
+    RecoveryRecord whole = TwoFiles();
+    whole.typed = "slides";
+    const std::string text = RecoveryRecordText(whole);
+    const std::string fileLine[2] = {"1 54000 317520000 1", "2 590 1749888 0"};
+    // The end of each file's last line ("\r\n" after its WAV target).
+    size_t fileEnd[2];
+    for (int k = 0; k < 2; ++k) {
+        const size_t at = text.find(fileLine[k]);
+        ASSERT_NE(at, std::string::npos);
+        const size_t avi = text.find("\r\n", at) + 2;
+        const size_t wav = text.find("\r\n", avi) + 2;
+        fileEnd[k] = text.find("\r\n", wav) + 2;
+    }
+    const size_t headerEnd = text.find(fileLine[0]);
+    std::mt19937 rng(2424);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string torn = text;
+        const size_t from = rng() % text.size();
+        const int kind = trial % 3;
+        if (kind == 0) {
+            torn.resize(from);  // cut off
+        } else {
+            const size_t length = 1 + rng() % 64;
+            for (size_t i = from; i < std::min(text.size(), from + length); ++i) {
+                torn[i] = kind == 1 ? '\0' : static_cast<char>('0' + rng() % 10);
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", damage at " << from);
+        const RecoveryRecord r = RecoveryRecordSalvage(torn);
+        // Every file read back is one of the record's (digits written over
+        // it may make other numbers), with its values when whole.
+        for (const RecoveryFile& f : r.files) {
+            if (kind != 2) ASSERT_TRUE(f.number == 1 || f.number == 2) << f.number;
+            if (f.number < 1 || f.number > 2) continue;
+            const RecoveryFile& w = whole.files[f.number - 1];
+            if (fileEnd[f.number - 1] <= from) {
+                EXPECT_EQ(f.frames, w.frames);
+                EXPECT_EQ(f.soundBytes, w.soundBytes);
+                EXPECT_EQ(f.delivered, w.delivered);
+                EXPECT_EQ(f.aviTarget, w.aviTarget);
+            }
+        }
+        // Undamaged lines before the damage are all there.
+        if (from >= headerEnd) {
+            EXPECT_EQ(r.folder, whole.folder);
+            EXPECT_EQ(r.typed, whole.typed);
+            EXPECT_EQ(r.outBase, whole.outBase);
+            EXPECT_EQ(r.sampleRate, whole.sampleRate);
+            EXPECT_EQ(r.channels, whole.channels);
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (fileEnd[k] <= from) {
+                EXPECT_GE(r.files.size(), size_t(k + 1));
+            }
+        }
+        // The ring only whole, and then as written (unless digits were
+        // written over it).
+        if (r.ring.file != 0 && kind != 2) {
+            EXPECT_EQ(r.ring.slots, whole.ring.slots);
+            EXPECT_EQ(r.ring.copies, whole.ring.copies);
+        }
+    }
+    // The whole text gives the whole record.
+    ExpectSame(RecoveryRecordSalvage(text), whole);
+}
+
+// Found by the fuzz target: a damaged record with 4 samples a second and
+// 300 MB of sound asked the tail for 20 million frames, and the start
+// planned them for minutes. The tail is an hour of frames at the most.
+TEST(RecoveryRecord, ATailClaimingEndlessSoundIsBounded)
+{
+    RecoveryRecord r = TwoFiles();
+    r.sampleRate = 4;
+    r.frameMs = 1000.0f;
+    const std::vector<int32_t> tail =
+        RecoveryTailSlots(r.ring, r.ring.framesBefore, 317520000u, CaptureTimingCal(r.sampleRate, r.channels));
+    EXPECT_FALSE(tail.empty());
+    EXPECT_LE(tail.size(), size_t(3 + kRecoveryBatchFramesMax + 1));
+}
+
+// A record written before the quality and the stills were noted (five
+// numbers on the sound line) is still read, with neither.
+TEST(RecoveryRecord, ARecordWithoutQualityAndStillsIsRead)
+{
+    RecoveryRecord r = TwoFiles();
+    r.quality = 7500;
+    r.stills = 3;
+    std::string text = RecoveryRecordText(r);
+    const std::string line = "1 0 1 44100 30 7500 3";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* older : {"1 0 1 44100 30", "1 0 1 44100 30 7500"}) {
+        std::string old = text;
+        old.replace(at, line.size(), older);
+        RecoveryRecord back;
+        ASSERT_TRUE(RecoveryRecordParse(old, &back)) << older;
+        EXPECT_EQ(back.quality, std::string(older).size() > 15 ? 7500 : 0) << older;
+        EXPECT_EQ(back.stills, 0) << older;
+        EXPECT_EQ(back.files.size(), 2u);
+    }
+    RecoveryRecord back;
+    ASSERT_TRUE(RecoveryRecordParse(text, &back));
+    EXPECT_EQ(back.quality, 7500);
+    EXPECT_EQ(back.stills, 3);
+}
+
 TEST(RecoveryRecord, RecoveredLengthFollowsTheRecordedSound)
 {
     const float frameMs = 1000.0f / 30;

@@ -275,4 +275,23 @@ TEST(WriterPace, ThresholdFallsWhenBusyAndRisesWithinTheRing)
     }
 }
 
+TEST(WriterPace, ABatchIsDueByCountOrAfterAWait)
+{
+    struct Case {
+        int32_t pending, threshold;
+        uint32_t waitedMs;
+        bool due;
+    } const cases[] = {
+        {21, 20, 0, true},      // past the threshold at once
+        {20, 20, 1499, false},  // at it: still waits
+        {2, 20, 1500, true},    // a still screen: written after 1.5 s
+        {2, 20, 60000, true},
+        {1, 20, 60000, false},  // one picture alone: its time on screen is not known yet
+        {0, 20, 60000, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BatchDue(c.pending, c.threshold, c.waitedMs), c.due) << c.pending << " " << c.waitedMs;
+    }
+}
+
 }  // namespace

@@ -76,6 +76,8 @@ struct SimConfig {
     uint32_t splitEveryMs;    // 0: only the 30-minute split; otherwise a split by hand this often
     uint32_t seed;
     int32_t lossEveryMs;      // 0: no loss; otherwise the device loses 250 ms of sound this often
+    uint32_t slideEveryMs;    // 0: the varying screen; otherwise a still screen that changes this often
+    int64_t splitBytes;       // 0: the split at about 1.8 GB; otherwise at this many bytes of video
 };
 
 // The screen: a picture whose content changes at a rate that varies over
@@ -83,10 +85,11 @@ struct SimConfig {
 // a 10 Hz slideshow).
 class Screen {
  public:
-    Screen() : pixels_(size_t(kWidth) * kHeight * 4) {}
+    explicit Screen(uint32_t slideEveryMs) : pixels_(size_t(kWidth) * kHeight * 4), slideEveryMs_(slideEveryMs) {}
 
     uint32_t VersionAt(uint32_t ms) const
     {
+        if (slideEveryMs_ != 0) return ms / slideEveryMs_;
         const uint32_t inMinute = ms % 60000;
         if (inMinute < 40000) return ms / 16;
         if (inMinute < 50000) return 1000000 + ms / 33;
@@ -118,6 +121,7 @@ class Screen {
     std::vector<uint8_t> pixels_;
     uint32_t version_ = 0;
     bool drawn_ = false;
+    uint32_t slideEveryMs_;
 };
 
 // A wave-in device: from the moment it is started it samples the sound on
@@ -234,6 +238,7 @@ class RecordingSim {
           slotMs_(kRingSlotMax),
           slotChange_(kRingSlotMax),
           table_(kBlendTableBytes),
+          screen_(config.slideEveryMs),
           device_(config.seed, config.deviceRate, config.chunkMs, config.startLatencyMs, config.lossEveryMs),
           rng_(config.seed + 777)
     {
@@ -298,6 +303,7 @@ class RecordingSim {
     const std::vector<size_t>& HeapInFile() const { return heapInFile_; }
     int32_t Ring() const { return ring_; }
     int64_t Grabs() const { return grabs_; }
+    uint32_t MaxIdleWaitMs() const { return maxIdleWaitMs_; }
 
  private:
     uint32_t RunBytes(uint32_t now) { return SoundClockRunBytes(clock_, device_.BytesRecorded(now), now); }
@@ -393,6 +399,7 @@ class RecordingSim {
         capFrames_ = pending_ = written_ = batchLeft_ = 0;
         keyCount_ = 0;
         fileBytes_ = 0;
+        splitRequest_ = splitDue_ = false;
         fileWaveBytes_ = 0;
         noChangeRun_ = retryCount_ = 0;
         std::fill(slotWaveBytes_.begin(), slotWaveBytes_.end(), 0);
@@ -409,6 +416,7 @@ class RecordingSim {
         outputting_ = false;
         heapSampled_ = false;
         fileStartMs_ = now;
+        batchMs_ = resumeMs_ = idleSinceMs_ = now;
         StartSound(now);
     }
 
@@ -440,7 +448,11 @@ class RecordingSim {
     {
         StopSound(now);  // the sound part of the pause: the run's bytes join the file's
     }
-    void Resume(uint32_t now) { StartSound(now); }
+    void Resume(uint32_t now)
+    {
+        resumeMs_ = now;
+        StartSound(now);
+    }
 
     // One capture tick at `now`; returns when the tick's thread is free again.
     uint32_t Tick(uint32_t now, bool paused)
@@ -465,6 +477,7 @@ class RecordingSim {
             if (v == GrabVerdict::kAccept) {
                 const uint32_t bytes = StampAt(grab);
                 slotWaveBytes_[capSlot_] = bytes;
+                slotGrabMs_[capSlot_] = grab;
                 slotMs_[prev] = SlotMsCal(bytes, slotWaveBytes_[prev], t_.bytesPerMs);
                 const double truth = TruthMs(grab);
                 const uint32_t delivered = fileWaveBytes_ + RunBytes(grab);
@@ -504,7 +517,15 @@ class RecordingSim {
     {
         if (!outputting_) {
             if (paused && !flush) return now + 10;
-            if (flush ? pending_ <= 0 : pending_ <= threshold_) return now + 5;
+            if (!flush && pending_ >= 2) {
+                // The writer idles only so long while a picture whose time
+                // on screen is known (the next one was grabbed) waits.
+                const uint32_t known =
+                    std::max({slotGrabMs_[RingSlotAdd(batchStart_, 1, ring_)], resumeMs_, idleSinceMs_});
+                if (now > known) maxIdleWaitMs_ = std::max(maxIdleWaitMs_, now - known);
+            }
+            if (flush ? pending_ <= 0 : !BatchDue(pending_, threshold_, now - batchMs_)) return now + 5;
+            batchMs_ = now;
             const BatchSize bs = BatchSizeCal(pending_, flush, t_.fps, ring_);
             const int32_t e = RingSlotAdd(batchStart_, bs.size, ring_);
             if (flush) FlushEndSet(e, ring_, fileWaveBytes_, t_.bytesPerMs, slotWaveBytes_, slotMs_);
@@ -538,13 +559,21 @@ class RecordingSim {
                 shownMs_.push_back(slotTruthMs_[slot]);
                 shownLost_.push_back(slotLost_[slot]);
                 int64_t bytes = 0;
-                const bool ok = stream_->Write(written_, slots_[slot].data(),
-                                               KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
-                EXPECT_TRUE(ok);
-                fileBytes_ += bytes;
-                if (FileBytesSplitDue(fileBytes_)) splitDue_ = true;
-                keyCount_ = KeyCountNext(keyCount_);
-                ++written_;
+                const int64_t splitBytes = config_.splitBytes ? config_.splitBytes : kSplitFileBytes;
+                if (FrameWriteOpen(splitRequest_, fileBytes_, splitBytes)) {
+                    const bool ok = stream_->Write(written_, slots_[slot].data(),
+                                                   KeyFrameDue(keyCount_) ? avi::kAviIfKeyFrame : 0, &bytes);
+                    EXPECT_TRUE(ok);
+                    fileBytes_ += bytes;
+                    // The file past its size asks for the split, which the
+                    // next loop of Run makes.
+                    if (fileBytes_ >= splitBytes) splitDue_ = splitRequest_ = true;
+                    keyCount_ = KeyCountNext(keyCount_);
+                    ++written_;
+                } else {
+                    shownMs_.pop_back();
+                    shownLost_.pop_back();
+                }
             }
             const int32_t busy = BusyLevelCal(pending_, plan_.beyond, ring_);
             m_ = std::max(m_, busy);
@@ -558,7 +587,10 @@ class RecordingSim {
         threshold_ = TamattaJoukenAdapt(threshold_, m_, batchLeft_, true, ring_, t_);
         capSleepMs_ = CapSleepMsCal(m_);
         copyIndex_ = 0;
-        if (++outIndex_ == plan_.size) outputting_ = false;
+        if (++outIndex_ == plan_.size) {
+            outputting_ = false;
+            idleSinceMs_ = next;
+        }
         return next;
     }
 
@@ -580,6 +612,7 @@ class RecordingSim {
     // The truth: where each slot's picture was grabbed in the file's sound,
     // every accepted grab of the file and the picture of every output frame.
     double slotTruthMs_[kRingSlotMax] = {};
+    uint32_t slotGrabMs_[kRingSlotMax] = {};
     bool slotLost_[kRingSlotMax] = {};
     std::vector<double> grabMs_, shownMs_;
     std::vector<bool> grabLost_, shownLost_;
@@ -591,6 +624,7 @@ class RecordingSim {
     uint32_t lastFrameTime_ = 0;
     int32_t noChangeRun_ = 0, retryCount_ = 0;
     bool splitDue_ = false;
+    bool splitRequest_ = false;  // the writer asked for a split (glSplitRequest)
 
     // File state.
     int32_t fileNum_ = 0;
@@ -605,6 +639,7 @@ class RecordingSim {
     // Writer state.
     int32_t threshold_ = 0, capSleepMs_ = 0, busyFace_ = 0;
     int32_t batchStart_ = 0;
+    uint32_t batchMs_ = 0, resumeMs_ = 0, idleSinceMs_ = 0;
     BatchPlan plan_{};
     bool outputting_ = false;
     int32_t outIndex_ = 0, copyIndex_ = 0, m_ = 0;
@@ -614,6 +649,7 @@ class RecordingSim {
     int32_t lapped_ = 0, skipped_ = 0, maxBusy_ = 0;
     int64_t grabs_ = 0;
     double maxDrift_ = 0;
+    uint32_t maxIdleWaitMs_ = 0;
     std::vector<size_t> heapAtFileEnd_, heapInFile_;
     bool heapSampled_ = false;
 };
@@ -628,8 +664,10 @@ void PrintFigures(const RecordingSim& sim)
                     f.path.c_str(), f.written, f.written * t.frameMs / 1000.0, f.waveBytes / t.bytesPerMs / 1000.0,
                     f.worstFrame, f.worstOffsetMs, f.firstSecondWorstMs, f.deliveredLagMs);
     }
-    std::printf("ring %d slots, %lld grabs, highest busy level %d, largest gap after a batch %.2f frames\n",
-                sim.Ring(), static_cast<long long>(sim.Grabs()), sim.MaxBusy(), sim.MaxBatchDriftFrames());
+    std::printf("ring %d slots, %lld grabs, highest busy level %d, largest gap after a batch %.2f frames, "
+                "longest idle wait of the writer with a picture it could write %u ms\n",
+                sim.Ring(), static_cast<long long>(sim.Grabs()), sim.MaxBusy(), sim.MaxBatchDriftFrames(),
+                sim.MaxIdleWaitMs());
     for (size_t i = 0; i < sim.HeapAtFileEnd().size(); ++i) {
         std::printf("heap in use after file %zu: %zu bytes\n", i + 1, sim.HeapAtFileEnd()[i]);
     }
@@ -641,8 +679,8 @@ void PrintFigures(const RecordingSim& sim)
 // Every file read back: as many frames as its sound lasts (within one
 // frame), a key frame every tenth frame from the first; and every output
 // frame, from the first on, shows a picture grabbed within one frame of its
-// moment of the sound (or the one on screen then).
-void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
+// moment of the sound (or the one on screen then), unless `lipSync` is off.
+void CheckFiles(const RecordingSim& sim, size_t expectedFiles, bool lipSync = true)
 {
     const CaptureTiming t = CaptureTimingCal(44100, 2);
     ASSERT_EQ(sim.Files().size(), expectedFiles);
@@ -660,8 +698,10 @@ void CheckFiles(const RecordingSim& sim, size_t expectedFiles)
         int32_t missingKeys = 0;
         for (int64_t n = 0; n < video->Length(); n += kKeyEvery) missingKeys += !video->IsKeyFrame(n);
         EXPECT_EQ(missingKeys, 0);
-        EXPECT_LE(f.worstOffMs, t.frameMs)
-            << "frame " << f.worstFrame << " shows a picture " << f.worstOffsetMs << " ms off its moment";
+        if (lipSync) {
+            EXPECT_LE(f.worstOffMs, t.frameMs)
+                << "frame " << f.worstFrame << " shows a picture " << f.worstOffsetMs << " ms off its moment";
+        }
     }
 }
 
@@ -713,6 +753,10 @@ TEST(RecordingSimulation, AnHourWithSoundSplitsAtThirtyMinutesAndKeepsVideoWithS
     EXPECT_EQ(sim.SkippedCopies(), 0);
     // After every batch the video stands within a frame of the sound.
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
+    // The still desktop (a change a second) reaches the file as it goes: the
+    // writer never idles for more than about 1.5 s while a picture whose
+    // time on screen is known waits.
+    EXPECT_LE(sim.MaxIdleWaitMs(), 2000u);
     // The heavy moments made the writer busy, and it caught up.
     EXPECT_GE(sim.MaxBusy(), 3);
     // Memory: the same at the end of every file and at the same point within
@@ -827,6 +871,36 @@ TEST(RecordingSimulation, TheShortRingOfLargeFramesKeepsVideoWithSound)
     EXPECT_EQ(sim.Lapped(), 0);
     EXPECT_EQ(sim.SkippedCopies(), 0);
     EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
+}
+
+TEST(RecordingSimulation, AStillScreenReachesTheFileAsItGoes)
+{
+    // A slide that changes every 3 s (a document, a presentation): a few
+    // pictures a minute never gather to the writer's threshold. What is
+    // checked here is that they reach the file as they go, and that the
+    // file is as long as its sound; the lip sync of such pictures is not.
+    vemtra::testing::TempDir dir;
+    RecordingSim sim({60000u, false, 0, 0, 0, 1.0, 0, 0, 2, 0, 8, 0, 3000u}, dir.File(""));
+    sim.Run();
+    PrintFigures(sim);
+    CheckFiles(sim, 1, false);
+    EXPECT_LE(sim.MaxIdleWaitMs(), 2000u);
+    EXPECT_LE(sim.MaxBatchDriftFrames(), 1.0);
+}
+
+TEST(RecordingSimulation, TheSplitBySizeKeepsThePicturesThatWait)
+{
+    // The split at about 1.8 GB, lowered to 100 kB of video (some 18 s of
+    // this small frame): the pictures that wait for the writer when the file
+    // reaches its size belong to its sound and are written into it; each
+    // file's video is as long as its sound.
+    vemtra::testing::TempDir dir;
+    RecordingSim sim({60000u, false, 0, 0, 0, 1.0, 0, 0, 2, 0, 11, 0, 0, 100000}, dir.File(""));
+    sim.Run();
+    PrintFigures(sim);
+    ASSERT_GE(sim.Files().size(), 3u);
+    CheckFiles(sim, sim.Files().size());
+    EXPECT_EQ(sim.Lapped(), 0);
 }
 
 }  // namespace
