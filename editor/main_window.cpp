@@ -102,7 +102,7 @@ void MainWndCreate(HWND hwnd)
     SetMenu(hwnd, glhMainMenu);
     MainControlsCreate(hwnd);
 
-    glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(kSairokuWavePBytes)));
+    SairokuSoundBufferReady();
     SetWindowPos(hwnd, nullptr, 40, 100, glMainWidth, kMainHeight, SWP_NOZORDER);
 
     if (BmpDCCreateByFSFM(&MainWndMemDC, "MainWndMemDC Vemtra_Editor", 0, glMainWidth, kMainHeight, 32)) {

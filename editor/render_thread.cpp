@@ -52,6 +52,16 @@ void CodecPath(char* path) { ProductPath(path, "\\個人設定\\CompDataSairoku.
 
 void Show(int id, bool shown) { ShowWindow(MainItem(id), shown ? SW_SHOW : SW_HIDE); }
 
+// The codec chooser was cancelled: nothing was rendered (false).
+bool NotStarted()
+{
+    MessageBoxA(glhMainWnd,
+                glSairokuKind == 0 ? "（；‘ v‘）/　圧縮方式が選ばれなかったので、保存処理は始まっていません。"
+                                   : "（；‘ v‘）/　圧縮方式が選ばれなかったので、効果をつけての再生は始まっていません。",
+                "<(;_ _)>圧縮方式", MB_OK);
+    return false;
+}
+
 class WinHost : public SairokuHost {
   std::unique_ptr<vemtra::codec::FrameReader> incoming_;
 
@@ -62,12 +72,14 @@ class WinHost : public SairokuHost {
       CodecPath(path);
       if (!CompDataLoad(path)) {
           MessageBoxA(glhMainWnd, "圧縮方式を選択してください。", "", MB_OK);
-          CompDataChoose(path);
+          if (!CompDataChoose(path)) {
+              return NotStarted();
+          }
       }
       while (glCompVars.fccHandler == kFccDib || glCompVars.fccHandler == 0) {
           MessageBoxA(glhMainWnd, "すみません。無圧縮はできません。", "<(;_ _)>", MB_OK);
-          if (!CompDataChoose(path) && glCompVars.fccHandler == 0) {
-              return false;
+          if (!CompDataChoose(path)) {
+              return NotStarted();
           }
       }
       SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
@@ -159,6 +171,43 @@ std::string OutputBoxText()
     return text;
 }
 
+// What became of a save: where its file is, and why it is shorter than the
+// edit when it is.
+void EndBoxes(const SairokuResult& result)
+{
+    const char* const title = "編集した動画をファイル保存";
+    if (!result.path.empty()) {
+        char sound[MAX_PATH];
+        std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
+        PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
+        if (result.keptInFolder) {
+            const std::string text =
+                "（；‘ v‘）/　デスクトップにファイルを出せなかったので、保存した動画は次の場所に残しました。\r\n\r\n" +
+                result.path;
+            MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
+        }
+    } else if (result.pairs > 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　保存した動画をひとつのファイルにまとめられませんでした。", title,
+                    MB_OK | MB_ICONEXCLAMATION);
+    }
+    // The end box alone would pass a shortened file off as the whole edit.
+    const char* const part = result.path.empty() ? "ファイルは作れませんでした。"
+                                                 : "できたファイルは、ここまでに作れた分だけです。";
+    if (result.codecFailed) {
+        const std::string text =
+            std::string("（；‘ v‘）/　圧縮方式（コーデック）がフレームを圧縮できなかったので、保存処理はここで終わりました。") +
+            part + "\r\n圧縮方式を変えてやりなおしてください。";
+        MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+    } else if (result.cutShort) {
+        const std::string text =
+            std::string("（；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、保存処理はここで終わりました。") +
+            part;
+        MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK);
+    }
+}
+
 DWORD WINAPI SairokuThread(LPVOID)
 {
     const bool save = glSairokuKind == 0;
@@ -190,18 +239,8 @@ DWORD WINAPI SairokuThread(LPVOID)
     params.save = save;
     const SairokuResult result = SairokuRun(host, params);
 
-    if (save && !result.path.empty()) {
-        char sound[MAX_PATH];
-        std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
-        PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
-        MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
-    }
-    if (result.cutShort) {
-        // The end box alone would pass a shortened file off as the whole edit.
-        MessageBoxA(glhMainWnd,
-                    "（；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、保存処理はここで終わりました。"
-                    "デスクトップのファイルは、ここまでに作れた分だけです。",
-                    "編集した動画をファイル保存", MB_OK);
+    if (save) {
+        EndBoxes(result);
     }
 
     // Cleanup.
@@ -246,8 +285,38 @@ DWORD WINAPI SairokuThread(LPVOID)
 
 }  // namespace
 
+bool SairokuSoundBufferReady()
+{
+    // The render writes its sound out every megabyte: 16 MB leave room for
+    // what waits while the working volume is full.
+    constexpr int64_t kBytes = int64_t{16} << 20;
+    if (glSairokuWaveP == nullptr) {
+        glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(kBytes)));
+        glSairokuWavePSize = kBytes;
+    }
+    return glSairokuWaveP != nullptr;
+}
+
+namespace {
+
+// No memory for the render's sound: the box, and nothing starts (false).
+bool SoundBufferOrBox()
+{
+    if (SairokuSoundBufferReady()) {
+        return true;
+    }
+    MessageBoxA(glhMainWnd, "（；‘ v‘）/　メモリが足りないので始められません。ほかのソフトを閉じてから、もう一度やってください。",
+                "<(;_ _)>メモリ不足", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace
+
 void SairokuStart()
 {
+    if (!SoundBufferOrBox()) {
+        return;
+    }
     PreviewSoundStop();
     glSairokuShownFlag = 0;
     glSairokuGamenFlag = 1;
@@ -357,6 +426,9 @@ void KoukaSaiseiCommand()
     }
     if (glLoadSuu == 0) {
         MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量", MB_OK);
+        return;
+    }
+    if (!SoundBufferOrBox()) {
         return;
     }
     TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+// The render's sound buffer, allocated at the window's creation or else at
+// the next render; false when there is no memory for it.
+bool SairokuSoundBufferReady();
 // Starts the render thread from glSairokuStart (glSairokuKind as set).
 void SairokuStart();
 // Posted to the main window by the render thread as its last act, once

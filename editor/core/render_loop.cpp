@@ -30,6 +30,8 @@ constexpr int32_t kKeyFrameEvery = 1000;
 constexpr int64_t kSoundFlushBytes = 1 << 20;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+// The result that could not reach the desktop, in the working folder.
+const char* const kSairokuKeptName = "デスクトップに出せなかった動画";
 const char* const kPausePointHint =
     " （‘ v‘）/　モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。";
 
@@ -279,7 +281,9 @@ bool Render::WrittenTake(size_t keep) {
       continue;
     }
     if (glSairokuFileFrames[glSairokuFileNum] == 0) {
-      // Not even the first frame of a pair fits.
+      // Not even the first frame of a pair fits, or the codec cannot
+      // compress it.
+      result_.codecFailed = stream_ && stream_->CodecFailed();
       Abandon();
       result_.cutShort = true;
       return false;
@@ -605,7 +609,18 @@ void Render::Finalise() {
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
     const std::string written = SairokuPairsJoin(params_.folder, result_.pairs - 1, joined, glMaxFps, hooks, path);
-    if (written == path || (!written.empty() && FileMoveReplace(joined, path))) result_.path = path;
+    if (written == path || (!written.empty() && FileMoveReplace(joined, path))) {
+      result_.path = path;
+    } else if (written == joined) {
+      // The desktop would not take it: the finished result stays in the
+      // working folder under a name of its own, never deleted with the
+      // working files.
+      const std::string kept = SairokuOutputName(params_.folder, kSairokuKeptName, std::string());
+      if (FileMoveReplace(joined, kept)) {
+        result_.path = kept;
+        result_.keptInFolder = true;
+      }
+    }
   }
   WorkingFilesDelete();
 }

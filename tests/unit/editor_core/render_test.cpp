@@ -466,6 +466,7 @@ TEST_F(RenderTest, AFullVolumeDeliversWhatWasRenderedInStep) {
     glSairokuEnd = SairokuSaveEnd();
     const SairokuResult s = SairokuRun(volume, params);
     EXPECT_EQ(s.cutShort, k.cutShort);
+    EXPECT_FALSE(s.codecFailed);  // a full volume is never taken for the codec
     EXPECT_GE(volume.reserves, s.pairs);
     ASSERT_FALSE(s.path.empty());
     ASSERT_GT(s.frames, 0);
@@ -535,6 +536,70 @@ TEST_F(RenderTest, AFailedWriteLearnedLateOpensTheNextPairWithThatFrame) {
     }
   }
   host.twoStep = true;
+}
+
+// A codec that cannot compress any frame from some frame on ends the render
+// with what it made, and says that the codec, not the volume, was the cause;
+// one that fails once only costs a pair change.
+TEST_F(RenderTest, ACodecThatFailsIsToldApartFromAFullVolume) {
+  Clip c = WriteClip(File("k.avi"), 30, 1, 30, 4);
+  Load(c);
+  const struct {
+    int from, count;  // the failing calls of the codec
+    int64_t frames;
+    bool cutShort, codecFailed;
+  } cases[] = {{12, 1000, 12, true, true}, {0, 1000, 0, true, true}, {7, 1, 30, false, false}};
+  for (const bool twoStep : {true, false}) {
+    host.twoStep = twoStep;
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::to_string(k.from) + (twoStep ? " in two steps" : " in one"));
+      host.failWrites.clear();
+      for (int n = k.from; n < k.from + k.count; ++n) host.failWrites.insert(n);
+      host.writes = 0;
+      const SairokuResult s = Save();
+      EXPECT_EQ(s.frames, k.frames);
+      EXPECT_EQ(s.cutShort, k.cutShort);
+      EXPECT_EQ(s.codecFailed, k.codecFailed);
+      EXPECT_EQ(s.path.empty(), k.frames == 0);
+      if (!s.path.empty()) fs::remove(s.path);
+      NoWorkingFiles();
+    }
+  }
+  host.failWrites.clear();
+  host.twoStep = true;
+}
+
+// The desktop does not take the result (a folder that is gone, a name it
+// refuses): the finished render stays in the working folder under a name of
+// its own, whole, and the working files go.
+TEST_F(RenderTest, AResultTheDesktopRefusesStaysInTheWorkingFolder) {
+  Clip c = WriteClip(File("d.avi"), 20, 1, 30, 6);
+  Load(c);
+  const std::string desktop = params.desktop;
+  const struct {
+    const char* what;
+    std::string desktop, name;
+  } cases[] = {{"a desktop that is gone", (dir / "gone").string(), ""},
+               {"a name with a folder that does not exist", desktop, "2024/05/01"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    params.desktop = k.desktop;
+    params.outputName = k.name;
+    const SairokuResult s = Save();
+    ASSERT_FALSE(s.path.empty());
+    EXPECT_TRUE(s.keptInFolder);
+    EXPECT_EQ(fs::path(s.path).parent_path(), dir);
+    const Result r = ReadResult(s.path);
+    ASSERT_EQ(r.frames.size(), 20u);
+    for (int32_t f = 0; f < 20; ++f) EXPECT_TRUE(r.frames[f] == SourceFrame(854, 480, f, 6).px) << f;
+    NoWorkingFiles();
+    fs::remove(s.path);
+  }
+  params.desktop = desktop;
+  params.outputName.clear();
+  const SairokuResult s = Save();
+  EXPECT_FALSE(s.keptInFolder);
+  EXPECT_EQ(fs::path(s.path).parent_path(), fs::path(desktop));
 }
 
 TEST(RenderNames, OutputNamesNeverOverwrite) {
