@@ -266,6 +266,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (SairokuCloseDue()) {
             DestroyWindow(hwnd);
         } else if (!glSairokuChuu) {
+            SairokuButtonsIdle();
             // The position numbers stood still while the render ran; they
             // show where the editor is now (0 after a save).
             PositionTextsShow();
@@ -307,7 +308,13 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         EditorDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_TIMER:
+        MozaicBlinkTick(hwnd);
         return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && MozaicCursorKeep()) {
+            return TRUE;
+        }
+        break;
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == static_cast<UINT>(UDN_DELTAPOS) &&

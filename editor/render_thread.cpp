@@ -21,6 +21,7 @@
 #include "editor/core/effect_values.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_loop.h"
+#include "editor/core/mozaic_regions.h"
 #include "editor/core/render_state.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
@@ -226,6 +227,12 @@ DWORD WINAPI SairokuThread(LPVOID)
         glSairokuTeishiFlag = 0;
         Show(kIdIchijiTeishi, true);
     }
+    if (!save) {
+        // A play with effects runs at full speed and unpaused, whatever a
+        // save's pause left in the flags.
+        glSairokuWait = 0;
+        glSairokuTeishiFlag = 0;
+    }
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     if (save) {
         TitleMessage(glhMainWnd, kSpeedHint, 1);
@@ -344,8 +351,26 @@ bool SairokuCloseDue()
     return glSairokuCloseAsked.exchange(false);
 }
 
+void SairokuButtonsIdle()
+{
+    if (glSairokuChuu) {
+        return;
+    }
+    glSairokuTeishiFlag = 0;
+    glSairokuStop = 0;
+    Show(kIdSairokuStop, false);
+    Show(kIdIchijiTeishi, false);
+    Show(kIdSairokuSaikai, false);
+    // The render thread emptied the regions; a drag it ended is ended here.
+    MozaicRenderEnd();
+}
+
 void SairokuPauseCommand()
 {
+    if (!glSairokuChuu) {
+        SairokuButtonsIdle();
+        return;
+    }
     glSairokuTeishiFlag = 1;
     Show(kIdIchijiTeishi, false);
     Show(kIdSairokuSaikai, true);
@@ -355,6 +380,11 @@ void SairokuPauseCommand()
 
 void SairokuResumeCommand()
 {
+    if (!glSairokuChuu) {
+        // The render ended while the stop question was open.
+        SairokuButtonsIdle();
+        return;
+    }
     glSairokuTeishiFlag = 0;
     Show(kIdIchijiTeishi, true);
     Show(kIdSairokuSaikai, false);
@@ -372,6 +402,9 @@ void SairokuStopCommand()
         MessageBoxA(glhMainWnd, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）",
                     "保存処理を停止", MB_YESNO | MB_TOPMOST) == IDYES) {
         glSairokuStop = 1;
+        // An answer given after the render's end stops nothing: the flags
+        // would stop or pause the next render.
+        SairokuButtonsIdle();
         return;
     }
     SairokuResumeCommand();

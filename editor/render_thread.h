@@ -19,6 +19,10 @@ void SairokuCloseLater();
 bool SairokuCloseDue();
 // The buttons of a running render and the pause-point buttons.
 void SairokuPauseCommand();
+// No render runs (any more): its buttons hidden, its pause and stop flags
+// cleared. Also on kWmSairokuEnded, after a stop question the render's end
+// overtook.
+void SairokuButtonsIdle();
 void SairokuResumeCommand();
 void SairokuStopCommand();
 void TeishiKukanShiteiCommand();

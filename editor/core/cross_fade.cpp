@@ -255,7 +255,7 @@ bool SeamStart(SairokuHost& host, uint32_t position) { return VideoStart(host, p
 
 void SeamEnd() {
   RenketsuRenderEnd();
-  MozaicRenderEnd();
+  MozaicRegionsClear();
 }
 
 }  // namespace

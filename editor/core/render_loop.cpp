@@ -105,6 +105,8 @@ class Render {
   int64_t InFlightBytes() const;
   void Finalise();
   void Lookup();
+  void PairFit();
+  void PausedFrameShow();
   void Smooth();
 
   SairokuHost& host_;
@@ -114,6 +116,8 @@ class Render {
   std::unique_ptr<vemtra::avi::AviWriter> file_;
   std::unique_ptr<vemtra::codec::CompressedVideoStream> stream_;
   std::vector<uint8_t> canvas_, moto_, saki_;
+  int32_t pairW_ = -1, pairH_ = -1;  // the size moto_ and saki_ hold
+  std::vector<uint8_t> paused_;      // the window's picture while paused
   std::vector<uint8_t> mae_, ima_, tsugi_;
   int32_t smoothFrames_ = 0;
   int64_t o_ = 0;  // output sound offset in glSairokuWaveP
@@ -318,6 +322,42 @@ void Render::Lookup() {
                              glNowGenteiRight, glNowGenteiBottom);
 }
 
+// The compositor's work pair holds the current size (glNowW x glNowH).
+void Render::PairFit() {
+  if (glNowW == pairW_ && glNowH == pairH_) return;
+  const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
+  moto_.assign(bytes, 0);
+  saki_.assign(bytes, 0);
+  pairW_ = glNowW;
+  pairH_ = glNowH;
+  ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
+}
+
+// While paused the window shows the frame at the current position as the
+// current settings make it (a position or mosaic changed in the pause
+// shows at once). It is composed apart: the frame the render writes on
+// resuming is left as it was composed.
+void Render::PausedFrameShow() {
+  if (glSairokuGamenFlag.load() == 0) return;
+  Lookup();
+  PairFit();
+  int32_t el = glNowElNum;
+  const int32_t seg = glNowKukanNum;
+  if (el < 0 || el >= kElMax || seg < 0 || seg >= kKukanMax) return;
+  int32_t lr = glKukanHantenLR[seg], ud = glKukanHantenUD[seg];
+  paused_.assign(kFrameBytes, 0);
+  const DibView view{paused_.data(), kGamenWidth, kGamenHeight};
+  const DibView renderCanvas = glComposeCanvas;
+  glComposeCanvas = view;
+  const bool made = ComposeFrame(el, host_.Frames(el), glElLastIndex[el], glNowX, glNowY, glNowW, glNowH,
+                                 glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
+                                 lr, ud, 0);
+  glComposeCanvas = renderCanvas;
+  if (!made) return;
+  if (glSairokuSeams.mosaicPass != nullptr) glSairokuSeams.mosaicPass(view);
+  host_.FrameShow(view);
+}
+
 // A frame that follows a repeated frame becomes the mean of itself and the
 // one before.
 void Render::Smooth() {
@@ -430,12 +470,7 @@ SairokuResult Render::Run() {
     const int32_t el = glNowElNum;
     const int32_t seg = glNowKukanNum;
     if (el >= 0 && el < kElMax) glElLastIndex[el] = glNowIndexInNowEl;
-    if (first || glNowW != prevW || glNowH != prevH) {
-      const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
-      moto_.assign(bytes, 0);
-      saki_.assign(bytes, 0);
-      ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
-    }
+    PairFit();
     if (first || glNowX != prevX || glNowY != prevY || glNowW != prevW || glNowH != prevH)
       std::memset(canvas_.data(), 0, kFrameBytes);
     prevX = glNowX, prevY = glNowY, prevW = glNowW, prevH = glNowH;
@@ -525,6 +560,7 @@ SairokuResult Render::Run() {
     // 9. Paused.
     bool stop = false;
     while (glSairokuTeishiFlag.load() != 0) {
+      PausedFrameShow();
       host_.PauseTick();
       if (glSairokuStop.load() != 0) {
         glSairokuStop = 0;

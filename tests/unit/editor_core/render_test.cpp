@@ -170,6 +170,10 @@ class TestHost : public SairokuHost {
     if (onPause) onPause();
     else glSairokuTeishiFlag = 0;
   }
+  std::vector<uint8_t> lastShown;  // the window's copy
+  void FrameShow(const DibView& canvas) override {
+    lastShown.assign(canvas.bits, canvas.bits + static_cast<size_t>(canvas.width) * canvas.height * 4);
+  }
 };
 
 using Result = RenderedResult;
@@ -335,6 +339,45 @@ TEST_F(RenderTest, PauseAtEverySegmentAndStopKeepsWhatWasRendered) {
   EXPECT_EQ(r.frames.size(), 25u);
   EXPECT_EQ(r.sound.size(), 25u * 1470);
   NoWorkingFiles();
+}
+
+// While paused at a pause point the window shows the frame at the render's
+// position as the current settings make it: a position and size changed in
+// the pause (here larger than the source, so the compositor's pictures
+// grow) show before the render goes on, exactly as a render made with those
+// settings from the start writes that frame; the frames after the pause
+// follow the new settings.
+TEST_F(RenderTest, APausedRenderShowsTheCurrentFrameWithTheCurrentSettings) {
+  Clip c = WriteClip(File("q.avi"), 40, 1, 30, 7, 64, 48);
+  Load(c);
+  ASSERT_TRUE(Split(25));
+  glKukanTeishi[1] = 1;
+  glSairokuGamenFlag = 1;
+  int ticks = 0;
+  std::vector<uint8_t> shownBeforeResume;
+  host.onPause = [&] {
+    if (++ticks == 1) {
+      glKukanX[1] = glKukanX2[1] = 100;
+      glKukanY[1] = glKukanY2[1] = 60;
+      glKukanW[1] = glKukanW2[1] = 320;
+      glKukanH[1] = glKukanH2[1] = 240;
+    } else {
+      shownBeforeResume = host.lastShown;
+      glSairokuTeishiFlag = 0;
+    }
+  };
+  const SairokuResult paused = Save();
+  ASSERT_EQ(ticks, 2);
+  const Result first = ReadResult(paused.path);
+  fs::remove(paused.path);
+
+  glKukanTeishi[1] = 0;
+  const Result changed = ReadResult(Save().path);
+  ASSERT_EQ(first.frames.size(), 40u);
+  ASSERT_EQ(changed.frames.size(), 40u);
+  EXPECT_TRUE(shownBeforeResume == changed.frames[25]);
+  EXPECT_FALSE(first.frames[25] == changed.frames[25]);  // composed before the pause
+  for (size_t f = 26; f < 40; ++f) EXPECT_TRUE(first.frames[f] == changed.frames[f]) << f;
 }
 
 TEST_F(RenderTest, SmoothingRendersAtSixtyAndBlendsTheFrameAfterARepeat) {
