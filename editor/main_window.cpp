@@ -184,14 +184,34 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
     case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
-    case kIdDropLayout: DropLayoutToggle(); break;
+    case kIdDropLayout:
+        if (SairokuActionAllowed(SairokuAction::kPreview)) {
+            DropLayoutToggle();
+        }
+        break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
     case kIdRyouhouSaisei: glRyouhouSaiseiFlag = Checked(kIdRyouhouSaisei) ? 1 : 0; break;
-    case kIdGazou: GazouFileCommand(); break;
-    case kIdKugiru: KugiruCommand(); break;
-    case kIdSaisei: PreviewPlay(); break;
+    case kIdGazou:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            GazouFileCommand();
+        }
+        break;
+    case kIdKugiru:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            KugiruCommand();
+        }
+        break;
+    case kIdSaisei:
+        if (SairokuActionAllowed(SairokuAction::kPreview)) {
+            PreviewPlay();
+        }
+        break;
     case kIdSaiseiStop: PreviewSoundStop(); break;
-    case kIdSaiseiMae: PreviewReturn(); break;
+    case kIdSaiseiMae:
+        if (SairokuActionAllowed(SairokuAction::kPreview)) {
+            PreviewReturn();
+        }
+        break;
     // Pause points and the render stop: their parts come later.
     default: break;
     }
@@ -200,12 +220,28 @@ void ButtonCommand(HWND hwnd, int id)
 void MenuCommand(int id)
 {
     switch (id) {
-    case kMenuCompress: SairokuCodecChoose(); break;
-    case kMenuHozon: HozonCommand(); break;
-    case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
+    case kMenuCompress:
+        if (SairokuActionAllowed(SairokuAction::kCodec)) {
+            SairokuCodecChoose();
+        }
+        break;
+    case kMenuHozon:
+        if (SairokuActionAllowed(SairokuAction::kRender)) {
+            HozonCommand();
+        }
+        break;
+    case kMenuKoukaSaisei:
+        if (SairokuActionAllowed(SairokuAction::kRender)) {
+            KoukaSaiseiCommand();
+        }
+        break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     case kMenuSoroeDouga:
-    case kMenuSoroeOto: SoroeCommand(id); break;
+    case kMenuSoroeOto:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            SoroeCommand(id);
+        }
+        break;
     case kRCopy:
     case kRPaste:
     case kRDelete:
@@ -213,11 +249,22 @@ void MenuCommand(int id)
     case kROtoZurashi:
     case kRMaeKukan:
     case kRTsugiKukan:
-    case kRKukanNagasa: RightClickCommand(id); break;
+    case kRKukanNagasa:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            RightClickCommand(id);
+        }
+        break;
     case kRMozaicSakujo: MozaicSakujoCommand(); break;
     default:
-        if (!FadeCommand(id)) {
-            EffectCommand(id);
+        if (FadeCommandId(id)) {
+            if (SairokuActionAllowed(SairokuAction::kEdit)) {
+                FadeCommand(id);
+            }
+        } else if (EffectCommandId(id)) {
+            const SairokuWindowTurn turn(SairokuAction::kDialog);
+            if (turn.Allowed()) {
+                EffectCommand(id);
+            }
         }
         break;
     }
@@ -305,6 +352,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_DROPFILES:
+        if (!SairokuActionAllowed(SairokuAction::kDrop)) {
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        }
         EditorDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_TIMER:

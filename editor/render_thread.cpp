@@ -53,6 +53,13 @@ void CodecPath(char* path) { ProductPath(path, "\\個人設定\\CompDataSairoku.
 
 void Show(int id, bool shown) { ShowWindow(MainItem(id), shown ? SW_SHOW : SW_HIDE); }
 
+void ElLastDibsForget()
+{
+    for (int32_t el = 0; el < kElMax; ++el) {
+        ComposeElForget(el);
+    }
+}
+
 // The codec chooser was cancelled: nothing was rendered (false).
 bool NotStarted()
 {
@@ -121,7 +128,13 @@ class WinHost : public SairokuHost {
       }
       return incoming_.get();
   }
-  void IncomingRelease() override { incoming_.reset(); }
+  void IncomingRelease() override
+  {
+      // The dialogs' previews reuse an element's last picture: none may
+      // point into the decoder that goes.
+      ElLastDibsForget();
+      incoming_.reset();
+  }
   void Hint(const char* text) override { TitleMessage(glhMainWnd, text, 1); }
   void PausedShow(bool beep) override
   {
@@ -212,10 +225,6 @@ void EndBoxes(const SairokuResult& result)
 DWORD WINAPI SairokuThread(LPVOID)
 {
     const bool save = glSairokuKind == 0;
-    if (glDropLayoutFlag) {
-        SendMessageA(glhMainWnd, WM_COMMAND, MAKEWPARAM(kIdDropLayout, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(MainItem(kIdDropLayout)));
-    }
     if (save) {
         for (int id : kEditControls) {
             Show(id, false);
@@ -245,6 +254,7 @@ DWORD WINAPI SairokuThread(LPVOID)
     params.outputName = OutputBoxText();
     params.save = save;
     const SairokuResult result = SairokuRun(host, params);
+    ElLastDibsForget();
 
     if (save) {
         EndBoxes(result);
@@ -330,6 +340,11 @@ void SairokuStart()
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
     glSairokuStop = 0;
+    // The normal layout, here on the window's thread: once the render runs
+    // the layout button is refused.
+    if (glDropLayoutFlag) {
+        DropLayoutToggle();
+    }
     glSairokuChuu = 1;
     DWORD id = 0;
     glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
@@ -486,6 +501,9 @@ void KoukaSaiseiCommand()
     glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
     glHanyouPreviewFlag = 0;
     glSairokuStop = 0;
+    if (glDropLayoutFlag) {
+        DropLayoutToggle();
+    }
     glSairokuChuu = 1;
     DWORD id = 0;
     glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
@@ -537,4 +555,31 @@ void SairokuFramePaint(HDC dc)
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi, DIB_RGB_COLORS);
+}
+
+SairokuWindowTurn::SairokuWindowTurn(SairokuAction action)
+{
+    if (!glSairokuChuu) {
+        return;
+    }
+    lock_ = std::unique_lock<std::mutex>(SairokuHandover());
+    const EditBox box =
+        SairokuActionRefusal(action, glSairokuChuu != 0, glSairokuKind == 0, glSairokuPauseHeld.load() != 0);
+    if (!box.Shown()) {
+        return;
+    }
+    lock_.unlock();
+    allowed_ = false;
+    MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+}
+
+bool SairokuActionAllowed(SairokuAction action)
+{
+    const EditBox box =
+        SairokuActionRefusal(action, glSairokuChuu != 0, glSairokuKind == 0, glSairokuPauseHeld.load() != 0);
+    if (!box.Shown()) {
+        return true;
+    }
+    MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    return false;
 }

@@ -16,6 +16,7 @@
 #include "editor/core/frame_same.h"
 #include "editor/core/frame_writer.h"
 #include "editor/core/kukan_lookup.h"
+#include "editor/core/render_handover.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
 
@@ -558,15 +559,28 @@ SairokuResult Render::Run() {
     }
 
     // 9. Paused.
+    // The window may change the tables only while the render waits here
+    // (render_handover.h).
     bool stop = false;
+    if (glSairokuTeishiFlag.load() != 0) {
+      std::lock_guard<std::mutex> lock(SairokuHandover());
+      glSairokuPauseHeld = 1;
+    }
     while (glSairokuTeishiFlag.load() != 0) {
-      PausedFrameShow();
+      {
+        std::unique_lock<std::mutex> lock(SairokuHandover(), std::try_to_lock);
+        if (lock.owns_lock()) PausedFrameShow();
+      }
       host_.PauseTick();
       if (glSairokuStop.load() != 0) {
         glSairokuStop = 0;
         glSairokuTeishiFlag = 0;
         stop = true;
       }
+    }
+    if (glSairokuPauseHeld.load() != 0) {
+      std::lock_guard<std::mutex> lock(SairokuHandover());
+      glSairokuPauseHeld = 0;
     }
     if (stop) {
       // This frame is not written: neither is its sound.
