@@ -264,3 +264,114 @@ TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
 }
 
 }  // namespace
+
+// A name Windows refuses in "保存ファイル名(拡張子なし)" is turned down before
+// the save's questions, with a box that names the characters; nothing
+// starts and nothing is written. A good name then saves as usual.
+TEST_F(EditorSaveTest, ANameWindowsRefusesIsTurnedDownBeforeTheSaveStarts) {
+  constexpr int kIdFileName = 1046;
+  TempFolder media;
+  const std::string rec = media.path() + "/named.avi";
+  RecordingMake(rec, "red", 30, 440);
+  StartWithCodec();
+  Drop(rec, 30);
+  const struct {
+    const char* name;
+    const char* refused;
+  } names[] = {{"2024/05/01", "/"}, {"a:b", ":"}, {"what?", "?"}};
+  const size_t before = ListFolder(desktop_).size();
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    driver().setText(main_, kIdFileName, n.name);
+    driver().command(main_, kMenuHozon);
+    const MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "<(;_ _)>保存ファイル名");
+    std::cout << "message box: " << box.text << "\n";
+    EXPECT_NE(box.text.find("ファイル名には使えない文字があります。\r\n\r\n　　" + std::string(n.refused) + "\r\n"),
+              std::string::npos)
+        << box.text;
+    driver().answer(box.hwnd, kIdOk);
+    driver().waitGone(box.hwnd);
+    EXPECT_EQ(driver().findWindow("#32770", "(ﾟﾟ)!編集した動画をファイル保存", pid_), 0);
+    EXPECT_FALSE(driver().state(main_, kIdSairokuStop).visible);
+  }
+  EXPECT_EQ(ListFolder(desktop_).size(), before);
+  const std::string result = desktop_ + "/good namee.avi";
+  fs::remove(result);
+  driver().setText(main_, kIdFileName, "good name");
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(result));
+  EXPECT_EQ(ProbeMedia(result, true).first("video").read_frames, 30);
+  Close();
+  fs::remove(result);
+}
+
+// On a fresh install (no codec record) the save asks for the codec; the
+// chooser cancelled says that the save did not start, and nothing is
+// written. Asked again and answered with the screen codec, the render runs
+// and delivers the whole edit.
+TEST_F(EditorSaveTest, TheFreshInstallCodecQuestionAnsweredWithCancelAndWithAChoice) {
+  constexpr int kIdCodecList = 100;
+  constexpr unsigned kCbSetCurSel = 0x014E;
+  const char kChooserTitle[] = "（‘ v‘）このソフトでは使えないコーデックもあります。";
+  TempFolder media;
+  const std::string rec = media.path() + "/fresh.avi";
+  RecordingMake(rec, "red", 30, 440);
+  Start();
+  ASSERT_FALSE(PathExists(folder_->file("個人設定/CompDataSairoku.txt")));
+  desktop_ = DesktopFolder();
+  const std::string result = desktop_ + "/freshe.avi";
+  fs::remove(result);
+  Drop(rec, 30);
+  // Two segments: no quick path, the render.
+  SliderTo(15, 30);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "16");
+
+  auto codecQuestion = [&] {
+    // A box without title: looked at again until its text is there.
+    MessageBoxFacts ask;
+    WaitUntil(
+        [&] {
+          try {
+            ask = driver().waitMessageBox(pid_, 2000, "");
+          } catch (const E2eError&) {
+            return false;
+          }
+          return !ask.text.empty();
+        },
+        60000, "the codec question");
+    EXPECT_TEXT_EQ(ask.text, "圧縮方式を選択してください。");
+    driver().answer(ask.hwnd, kIdOk);
+    driver().waitGone(ask.hwnd);
+    return driver().waitWindow("#32770", kChooserTitle, pid_);
+  };
+  Save();
+  const Hwnd cancelled = codecQuestion();
+  driver().click(cancelled, 2);  // IDCANCEL
+  driver().waitGone(cancelled);
+  const MessageBoxFacts said = driver().waitMessageBox(pid_, 30000, "<(;_ _)>圧縮方式");
+  EXPECT_TEXT_EQ(said.text, "（；‘ v‘）/　圧縮方式が選ばれなかったので、保存処理は始まっていません。");
+  driver().answer(said.hwnd, kIdOk);
+  driver().waitGone(said.hwnd);
+  WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the render's buttons gone");
+  EXPECT_FALSE(PathExists(result));
+  NoWorkingFiles();
+
+  Save();
+  const Hwnd chooser = codecQuestion();
+  Hwnd list = 0;
+  for (const ControlFacts& c : driver().children(chooser))
+    if (c.id == kIdCodecList) list = c.hwnd;
+  ASSERT_NE(list, 0);
+  driver().send(list, kCbSetCurSel, 1, 0);  // the screen codec
+  driver().click(chooser, 1);
+  driver().waitGone(chooser);
+  RenderDone();
+  EXPECT_EQ(driver().text(main_, 1053), "ZMBV");
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 30, 30);
+  NoWorkingFiles();
+  Close();
+  fs::remove(result);
+}
