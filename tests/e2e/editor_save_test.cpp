@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "editor_render_e2e.h"
@@ -372,6 +373,63 @@ TEST_F(EditorSaveTest, TheFreshInstallCodecQuestionAnsweredWithCancelAndWithACho
   ASSERT_TRUE(PathExists(result));
   ExpectRendered(result, 30, 30);
   NoWorkingFiles();
+  Close();
+  fs::remove(result);
+}
+
+// A render paused at a pause point; "表示位置,大きさ" opened in the pause
+// moves the picture to the left edge. The window shows the moved picture
+// before the render goes on, and the frames after the pause have it there.
+TEST_F(EditorSaveTest, APausedRenderShowsAPositionChangedInThePauseBeforeResuming) {
+  constexpr int kHanyouNumber = 200, kHanyouOk = 1;
+  TempFolder media;
+  const std::string rec = media.path() + "/moved.avi";
+  RecordingMake(rec, "red", 60, 440);  // 160 x 120: 640 x 480 at (107, 0) on the canvas
+  StartWithCodec();
+  // The parameter dialog opens away from the canvas, whose pixels are read.
+  WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
+  const std::string result = desktop_ + "/movede.avi";
+  fs::remove(result);
+  Drop(rec, 60);
+  SliderTo(30, 60);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "31");
+  Press(kIdTeishiKukanShitei);
+  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
+            30000, "the pause point's hint");
+  Save();
+  WaitUntil([&] { return driver().state(main_, kIdSaikai).visible; }, kRenderTimeoutMs, "the pause at the pause point");
+  const std::string shot = media.path() + "/paused.png";
+  auto canvas = [&](int x, int y) {
+    TakeScreenshot(shot);
+    return PixelAt(shot, X(x), Y(y));
+  };
+  WaitUntil([&] { return NearColour(canvas(300, 240), 0xFF0000u); }, 30000, "the paused frame shown");
+  EXPECT_EQ(canvas(50, 240), 0u) << "black left of the picture";
+
+  driver().focus(main_);
+  driver().keyDown("MENU");
+  driver().key("W");
+  driver().keyUp("MENU");
+  WaitUntil([&] { return driver().findWindow("#32768", "") != 0; }, 5000, "the popup");
+  driver().key("I");
+  const Hwnd dlg = driver().waitWindow("NORMALDLG", "表示位置大きさ", pid_, 30000);
+  driver().setText(dlg, kHanyouNumber + 1, "0");
+  driver().click(dlg, kHanyouOk);
+  driver().waitGone(dlg);
+  WaitUntil([&] { return NearColour(canvas(50, 240), 0xFF0000u); }, 30000, "the moved picture shown in the pause");
+  EXPECT_EQ(canvas(700, 240), 0u) << "black right of the moved picture";
+  EXPECT_TRUE(driver().state(main_, kIdSaikai).visible) << "still paused";
+
+  driver().click(main_, kIdSaikai);
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 60, 60);
+  for (const auto& [frame, x, colour] : {std::tuple{10, 50, 0u}, {10, 300, 0xFF0000u}, {45, 50, 0xFF0000u}}) {
+    const std::string png = media.path() + "/f" + std::to_string(frame) + ".png";
+    Ffmpeg("-i '" + result + "' -vf 'select=eq(n\\," + std::to_string(frame) + ")' -frames:v 1 '" + png + "'");
+    EXPECT_TRUE(NearColour(PixelAt(png, x, 240), colour)) << frame << " " << x << " " << std::hex << PixelAt(png, x, 240);
+  }
   Close();
   fs::remove(result);
 }

@@ -135,8 +135,9 @@ class RenderConcurrencyTest : public RenderFixture<ThreadHost> {
   }
 };
 
-// One action of the window's thread, chosen by `rng`.
-void WindowAction(std::mt19937& rng) {
+// One action of the window's thread, chosen by `rng`; `handedOver` counts
+// the changes made in the pause.
+void WindowAction(std::mt19937& rng, int& handedOver) {
   switch (rng() % 8) {
     case 0: glSairokuTeishiFlag = 1; break;  // "一時停止"
     case 1: glSairokuTeishiFlag = 0; break;  // "保存処理再開"
@@ -152,6 +153,7 @@ void WindowAction(std::mt19937& rng) {
         glKukanW[s] = glKukanW2[s] = 40 + int32_t(rng() % 800);
         glKukanH[s] = glKukanH2[s] = 30 + int32_t(rng() % 450);
         glNowAkarusa = int32_t(rng() % 100);
+        ++handedOver;
       }
       break;
     }
@@ -201,16 +203,18 @@ TEST_F(RenderConcurrencyTest, TheWindowsAllowedActionsAtRandomMomentsLeaveEveryF
     glSairokuTeishiFlag = 0;
     glSairokuWait = 0;
     std::atomic<bool> done{false};
+    int handedOver = 0;
     SairokuResult result;
     std::thread render([&] {
       result = SairokuRun(host, params);
       done = true;
     });
     while (!done) {
-      WindowAction(rng);
+      WindowAction(rng, handedOver);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     }
     render.join();
+    EXPECT_GT(handedOver, 0);  // the pause's hand-over was exercised
     glSairokuTeishiFlag = 0;
     MozaicRenderEnd();  // the window's part of the end
     ASSERT_FALSE(result.path.empty());
