@@ -175,6 +175,14 @@ void MainWndDestroy(HWND hwnd)
     PostQuitMessage(0);
 }
 
+// A command that runs only when a render allows it (the box otherwise).
+void Gated(SairokuAction action, void (*command)())
+{
+    if (SairokuActionAllowed(action)) {
+        command();
+    }
+}
+
 void ButtonCommand(HWND hwnd, int id)
 {
     switch (id) {
@@ -184,34 +192,14 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
     case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
-    case kIdDropLayout:
-        if (SairokuActionAllowed(SairokuAction::kPreview)) {
-            DropLayoutToggle();
-        }
-        break;
+    case kIdDropLayout: Gated(SairokuAction::kPreview, DropLayoutToggle); break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
     case kIdRyouhouSaisei: glRyouhouSaiseiFlag = Checked(kIdRyouhouSaisei) ? 1 : 0; break;
-    case kIdGazou:
-        if (SairokuActionAllowed(SairokuAction::kEdit)) {
-            GazouFileCommand();
-        }
-        break;
-    case kIdKugiru:
-        if (SairokuActionAllowed(SairokuAction::kEdit)) {
-            KugiruCommand();
-        }
-        break;
-    case kIdSaisei:
-        if (SairokuActionAllowed(SairokuAction::kPreview)) {
-            PreviewPlay();
-        }
-        break;
+    case kIdGazou: Gated(SairokuAction::kEdit, GazouFileCommand); break;
+    case kIdKugiru: Gated(SairokuAction::kEdit, KugiruCommand); break;
+    case kIdSaisei: Gated(SairokuAction::kPreview, PreviewPlay); break;
     case kIdSaiseiStop: PreviewSoundStop(); break;
-    case kIdSaiseiMae:
-        if (SairokuActionAllowed(SairokuAction::kPreview)) {
-            PreviewReturn();
-        }
-        break;
+    case kIdSaiseiMae: Gated(SairokuAction::kPreview, PreviewReturn); break;
     // Pause points and the render stop: their parts come later.
     default: break;
     }
@@ -220,21 +208,9 @@ void ButtonCommand(HWND hwnd, int id)
 void MenuCommand(int id)
 {
     switch (id) {
-    case kMenuCompress:
-        if (SairokuActionAllowed(SairokuAction::kCodec)) {
-            SairokuCodecChoose();
-        }
-        break;
-    case kMenuHozon:
-        if (SairokuActionAllowed(SairokuAction::kRender)) {
-            HozonCommand();
-        }
-        break;
-    case kMenuKoukaSaisei:
-        if (SairokuActionAllowed(SairokuAction::kRender)) {
-            KoukaSaiseiCommand();
-        }
-        break;
+    case kMenuCompress: Gated(SairokuAction::kCodec, SairokuCodecChoose); break;
+    case kMenuHozon: Gated(SairokuAction::kRender, HozonCommand); break;
+    case kMenuKoukaSaisei: Gated(SairokuAction::kRender, KoukaSaiseiCommand); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     case kMenuSoroeDouga:
     case kMenuSoroeOto:

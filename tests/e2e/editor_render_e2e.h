@@ -88,10 +88,9 @@ class EditorRenderE2eTest : public EditorE2eTest {
     EXPECT_TEXT_EQ(second.text, "ホントーーーーに保存しますか？？？");
     driver().answer(second.hwnd, kIdYes);
   }
-  // The box at the end of a save's render, shown with its text.
-  MessageBoxFacts EndBox() {
-    // The box has no title, and may be caught while it is still being made
-    // (no text yet): look again until its text is there.
+  // A box without title, which may be caught while it is still being made
+  // (no text yet): looked at again until its text is there.
+  MessageBoxFacts UntitledBox(int timeoutMs, const std::string& what) {
     MessageBoxFacts box;
     WaitUntil(
         [&] {
@@ -102,7 +101,12 @@ class EditorRenderE2eTest : public EditorE2eTest {
           }
           return !box.text.empty();
         },
-        kRenderTimeoutMs, "the box at the end of the render");
+        timeoutMs, what);
+    return box;
+  }
+  // The box at the end of a save's render, shown with its text.
+  MessageBoxFacts EndBox() {
+    const MessageBoxFacts box = UntitledBox(kRenderTimeoutMs, "the box at the end of the render");
     EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
     return box;
   }

@@ -69,6 +69,16 @@ class EditorSaveTest : public EditorRenderE2eTest {
     MenuKey("D");
     WaitUntil([&] { return Upper(kIdUpDown) == keep - 1; }, 30000, "the track ending before " + std::to_string(keep));
   }
+  // A split at `at` of a track `total` long, and a pause point at the
+  // segment that begins there.
+  void PausePointAt(int at, int total) {
+    SliderTo(at, total);
+    Press(kIdKugiru);
+    WaitText(kIdKoma, std::to_string(at + 1));
+    Press(kIdTeishiKukanShitei);
+    WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
+              30000, "the pause point's hint");
+  }
   // The box a quick path ends with.
   void QuickDone() {
     const MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
@@ -158,12 +168,7 @@ TEST_F(EditorSaveTest, TheSpeedSliderAndAPausePointSteerTheRender) {
   const std::string desktop = DesktopFolder(), result = desktop + "/steere.avi";
   fs::remove(result);
   Drop(rec, 60);
-  SliderTo(30, 60);
-  Press(kIdKugiru);
-  WaitText(kIdKoma, "31");
-  Press(kIdTeishiKukanShitei);
-  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
-            30000, "the pause point's hint");
+  PausePointAt(30, 60);
 
   Speed(0);
   Save();
@@ -330,18 +335,7 @@ TEST_F(EditorSaveTest, TheFreshInstallCodecQuestionAnsweredWithCancelAndWithACho
   WaitText(kIdKoma, "16");
 
   auto codecQuestion = [&] {
-    // A box without title: looked at again until its text is there.
-    MessageBoxFacts ask;
-    WaitUntil(
-        [&] {
-          try {
-            ask = driver().waitMessageBox(pid_, 2000, "");
-          } catch (const E2eError&) {
-            return false;
-          }
-          return !ask.text.empty();
-        },
-        60000, "the codec question");
+    const MessageBoxFacts ask = UntitledBox(60000, "the codec question");
     EXPECT_TEXT_EQ(ask.text, "圧縮方式を選択してください。");
     driver().answer(ask.hwnd, kIdOk);
     driver().waitGone(ask.hwnd);
@@ -391,12 +385,7 @@ TEST_F(EditorSaveTest, APausedRenderShowsAPositionChangedInThePauseBeforeResumin
   const std::string result = desktop_ + "/movede.avi";
   fs::remove(result);
   Drop(rec, 60);
-  SliderTo(30, 60);
-  Press(kIdKugiru);
-  WaitText(kIdKoma, "31");
-  Press(kIdTeishiKukanShitei);
-  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
-            30000, "the pause point's hint");
+  PausePointAt(30, 60);
   Save();
   WaitUntil([&] { return driver().state(main_, kIdSaikai).visible; }, kRenderTimeoutMs, "the pause at the pause point");
   const std::string shot = media.path() + "/paused.png";
