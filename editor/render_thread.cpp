@@ -207,8 +207,9 @@ void EndBoxes(const SairokuResult& result)
                     MB_OK | MB_ICONEXCLAMATION);
     }
     // The end box alone would pass a shortened file off as the whole edit.
-    const char* const part = result.path.empty() ? "ファイルは作れませんでした。"
-                                                 : "できたファイルは、ここまでに作れた分だけです。";
+    const char* const part = result.path.empty()    ? "ファイルは作れませんでした。"
+                             : result.keptInFolder ? "残したファイルは、ここまでに作れた分だけです。"
+                                                   : "デスクトップのファイルは、ここまでに作れた分だけです。";
     if (result.codecFailed) {
         const std::string text =
             std::string("（；‘ v‘）/　圧縮方式（コーデック）がフレームを圧縮できなかったので、保存処理はここで終わりました。") +

@@ -87,6 +87,7 @@ class EditorRenderE2eTest : public EditorE2eTest {
     MessageBoxFacts second = driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存");
     EXPECT_TEXT_EQ(second.text, "ホントーーーーに保存しますか？？？");
     driver().answer(second.hwnd, kIdYes);
+    driver().waitGone(second.hwnd);  // else the end box's search may find it still there
   }
   // A box without title, which may be caught while it is still being made
   // (no text yet): looked at again until its text is there.
