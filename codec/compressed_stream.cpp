@@ -36,7 +36,10 @@ bool CompressedVideoStream::Write(int64_t position, const uint8_t* pixels, uint3
   if (!ready_ || !pixels) return false;
   chunk_.clear();
   bool made_key = false;
-  if (!codec_->Compress(pixels, Key(flags), &chunk_, &made_key)) return false;
+  if (!codec_->Compress(pixels, Key(flags), &chunk_, &made_key)) {
+    codec_failed_ = true;
+    return false;
+  }
   if (!Put(position, made_key, bytes_written)) {
     // The codec has moved on to this frame; the next chunk must not depend
     // on a frame that is not in the file.
@@ -54,6 +57,7 @@ bool CompressedVideoStream::Stage(const uint8_t* pixels, uint32_t flags) {
   // The key-frame rhythm is counted here, where the codec decides; a frame
   // that then fails to reach the file fails every later one as well.
   s.ok = codec_->Prepare(pixels, Key(flags), &s.made_key);
+  if (!s.ok) codec_failed_ = true;
   if (s.ok) {
     force_key_ = false;
     since_key_ = s.made_key ? 1 : since_key_ + 1;
@@ -70,11 +74,15 @@ bool CompressedVideoStream::Commit(int64_t position, int64_t* bytes_written) {
   if (ok && codec_->TwoStep()) {
     // Not Put: the key-frame count belongs to Stage, which may run beside
     // this on another thread.
-    ok = codec_->Finish(&chunk_) && writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(),
-                                                  s.made_key ? avi::kAviIfKeyFrame : 0, nullptr, bytes_written);
+    ok = codec_->Finish(&chunk_);
+    if (!ok) codec_failed_ = true;
+    ok = ok && writer_.Write(stream_, position, 1, chunk_.data(), chunk_.size(),
+                             s.made_key ? avi::kAviIfKeyFrame : 0, nullptr, bytes_written);
   } else if (ok) {
     bool made_key = false;
-    ok = codec_->Compress(s.pixels, Key(s.flags), &chunk_, &made_key) && Put(position, made_key, bytes_written);
+    ok = codec_->Compress(s.pixels, Key(s.flags), &chunk_, &made_key);
+    if (!ok) codec_failed_ = true;
+    ok = ok && Put(position, made_key, bytes_written);
   }
   committed_all_ = committed_all_ && ok;
   return ok;

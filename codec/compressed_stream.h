@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ class CompressedVideoStream {
 
   int64_t Length() const { return writer_.Length(stream_); }
 
+  // A frame failed because the codec could not compress it (not because the
+  // file took no more). Read from any thread.
+  bool CodecFailed() const { return codec_failed_; }
+
  private:
   avi::AviWriter& writer_;
   int stream_;
@@ -68,6 +73,7 @@ class CompressedVideoStream {
   Staged staged_[2];
   int stage_slot_ = 0, commit_slot_ = 0;
   bool committed_all_ = true;  // no Commit has failed
+  std::atomic<bool> codec_failed_{false};
   bool Key(uint32_t flags) const;
   bool Put(int64_t position, bool made_key, int64_t* bytes_written);
 };

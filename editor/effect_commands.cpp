@@ -402,6 +402,23 @@ void NamerakaCommand() {
 
 }  // namespace
 
+bool EffectCommandId(int id) {
+  switch (id) {
+    case kMenuAkarusa:
+    case kMenuContrast:
+    case kMenuSaido:
+    case kMenuIroai:
+    case kMenuBokashi:
+    case kMenuMozaicSize:
+    case kMenuHanten:
+    case kMenuGentei:
+    case kMenuIchiOokisa:
+    case kMenuJidou:
+    case kMenuNameraka: return true;
+    default: return false;
+  }
+}
+
 bool EffectCommand(int id) {
   glHanyouPreviewProc = EffectPreview;
   switch (id) {

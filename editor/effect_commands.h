@@ -7,3 +7,5 @@
 
 // Runs the command of menu item `id`; false when `id` is not one of them.
 bool EffectCommand(int id);
+// Whether `id` is one of the commands EffectCommand carries out.
+bool EffectCommandId(int id);

@@ -239,7 +239,7 @@ void OtoMazeCommand() {
 
 }  // namespace
 
-bool FadeCommand(int id) {
+bool FadeCommandId(int id) {
   switch (id) {
     case kMenuMaeRenketsu:
     case kMenuZengoRenketsu:
@@ -250,9 +250,13 @@ bool FadeCommand(int id) {
     case kMenuKasaneByou:
     case kMenuOnryou:
     case kMenuOtoMaze:
-    case kMenuOtozure: break;
+    case kMenuOtozure: return true;
     default: return false;
   }
+}
+
+bool FadeCommand(int id) {
+  if (!FadeCommandId(id)) return false;
   PreviewSoundStop();
   switch (id) {
     case kMenuMaeRenketsu: RenketsuOne(false); break;

@@ -4,5 +4,7 @@
 
 // A menu command of those two menus; false for any other id.
 bool FadeCommand(int id);
+// Whether `id` is one of those commands.
+bool FadeCommandId(int id);
 // "音のスライダの位置が動画のスライダの位置と合うようにずらす(&S)".
 void OtoZurashiCommand();

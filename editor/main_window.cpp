@@ -102,7 +102,7 @@ void MainWndCreate(HWND hwnd)
     SetMenu(hwnd, glhMainMenu);
     MainControlsCreate(hwnd);
 
-    glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(kSairokuWavePBytes)));
+    SairokuSoundBufferReady();
     SetWindowPos(hwnd, nullptr, 40, 100, glMainWidth, kMainHeight, SWP_NOZORDER);
 
     if (BmpDCCreateByFSFM(&MainWndMemDC, "MainWndMemDC Vemtra_Editor", 0, glMainWidth, kMainHeight, 32)) {
@@ -175,6 +175,14 @@ void MainWndDestroy(HWND hwnd)
     PostQuitMessage(0);
 }
 
+// A command that runs only when a render allows it (the box otherwise).
+void Gated(SairokuAction action, void (*command)())
+{
+    if (SairokuActionAllowed(action)) {
+        command();
+    }
+}
+
 void ButtonCommand(HWND hwnd, int id)
 {
     switch (id) {
@@ -184,14 +192,14 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
     case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
-    case kIdDropLayout: DropLayoutToggle(); break;
+    case kIdDropLayout: Gated(SairokuAction::kPreview, DropLayoutToggle); break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
     case kIdRyouhouSaisei: glRyouhouSaiseiFlag = Checked(kIdRyouhouSaisei) ? 1 : 0; break;
-    case kIdGazou: GazouFileCommand(); break;
-    case kIdKugiru: KugiruCommand(); break;
-    case kIdSaisei: PreviewPlay(); break;
+    case kIdGazou: Gated(SairokuAction::kEdit, GazouFileCommand); break;
+    case kIdKugiru: Gated(SairokuAction::kEdit, KugiruCommand); break;
+    case kIdSaisei: Gated(SairokuAction::kPreview, PreviewPlay); break;
     case kIdSaiseiStop: PreviewSoundStop(); break;
-    case kIdSaiseiMae: PreviewReturn(); break;
+    case kIdSaiseiMae: Gated(SairokuAction::kPreview, PreviewReturn); break;
     // Pause points and the render stop: their parts come later.
     default: break;
     }
@@ -200,12 +208,16 @@ void ButtonCommand(HWND hwnd, int id)
 void MenuCommand(int id)
 {
     switch (id) {
-    case kMenuCompress: SairokuCodecChoose(); break;
-    case kMenuHozon: HozonCommand(); break;
-    case kMenuKoukaSaisei: KoukaSaiseiCommand(); break;
+    case kMenuCompress: Gated(SairokuAction::kCodec, SairokuCodecChoose); break;
+    case kMenuHozon: Gated(SairokuAction::kRender, HozonCommand); break;
+    case kMenuKoukaSaisei: Gated(SairokuAction::kRender, KoukaSaiseiCommand); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
     case kMenuSoroeDouga:
-    case kMenuSoroeOto: SoroeCommand(id); break;
+    case kMenuSoroeOto:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            SoroeCommand(id);
+        }
+        break;
     case kRCopy:
     case kRPaste:
     case kRDelete:
@@ -213,11 +225,22 @@ void MenuCommand(int id)
     case kROtoZurashi:
     case kRMaeKukan:
     case kRTsugiKukan:
-    case kRKukanNagasa: RightClickCommand(id); break;
+    case kRKukanNagasa:
+        if (SairokuActionAllowed(SairokuAction::kEdit)) {
+            RightClickCommand(id);
+        }
+        break;
     case kRMozaicSakujo: MozaicSakujoCommand(); break;
     default:
-        if (!FadeCommand(id)) {
-            EffectCommand(id);
+        if (FadeCommandId(id)) {
+            if (SairokuActionAllowed(SairokuAction::kEdit)) {
+                FadeCommand(id);
+            }
+        } else if (EffectCommandId(id)) {
+            const SairokuWindowTurn turn(SairokuAction::kDialog);
+            if (turn.Allowed()) {
+                EffectCommand(id);
+            }
         }
         break;
     }
@@ -266,6 +289,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (SairokuCloseDue()) {
             DestroyWindow(hwnd);
         } else if (!glSairokuChuu) {
+            SairokuButtonsIdle();
             // The position numbers stood still while the render ran; they
             // show where the editor is now (0 after a save).
             PositionTextsShow();
@@ -304,10 +328,20 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_DROPFILES:
+        if (!SairokuActionAllowed(SairokuAction::kDrop)) {
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        }
         EditorDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_TIMER:
+        MozaicBlinkTick(hwnd);
         return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && MozaicCursorKeep()) {
+            return TRUE;
+        }
+        break;
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == static_cast<UINT>(UDN_DELTAPOS) &&

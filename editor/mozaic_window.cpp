@@ -9,13 +9,23 @@
 
 namespace {
 
+// The cursor the mosaic mode shows over the window; the window's class
+// cursor would take over at the next mouse move (WM_SETCURSOR).
+HCURSOR glMozaicNowCursor = nullptr;
+// The blink of the selected region's outline: 10 ms ticks, the phase
+// changing every kBlinkTicks.
+constexpr int kBlinkTicks = 40;
+int glBlinkTick = 0;
+bool glBlinkOn = false;
+
 void CursorSet(MozaicCursor c) {
   switch (c) {
-    case kMozaicCursorMozaic: SetCursor(glhMozaicCursor); break;
-    case kMozaicCursorOpen: SetCursor(glhHandOpenCursor); break;
-    case kMozaicCursorClose: SetCursor(glhHandCloseCursor); break;
-    default: break;
+    case kMozaicCursorMozaic: glMozaicNowCursor = glhMozaicCursor; break;
+    case kMozaicCursorOpen: glMozaicNowCursor = glhHandOpenCursor; break;
+    case kMozaicCursorClose: glMozaicNowCursor = glhHandCloseCursor; break;
+    default: return;
   }
+  SetCursor(glMozaicNowCursor);
 }
 
 void Show(HWND hwnd, const MozaicMouse& m) {
@@ -46,7 +56,7 @@ HRGN GdiRegion(const MozaicRgn& r) {
 }  // namespace
 
 void MozaicButtonCommand() {
-  SetCursor(glhMozaicCursor);
+  CursorSet(kMozaicCursorMozaic);
   TitleMessage(glhMainWnd, " ★★★　モザイクをかけたい範囲をドラッグで囲ってください。★★★　", 1);
   MozaicModeOn();
   SairokuPauseCommand();
@@ -93,15 +103,50 @@ void MozaicSakujoCommand() {
   InvalidateRect(glhMainWnd, nullptr, FALSE);
 }
 
+namespace {
+
+void OutlinePaint(HDC dc, const MozaicRgn& r, HBRUSH brush) {
+  if (r.Empty()) return;
+  HRGN rgn = GdiRegion(r);
+  if (rgn != nullptr) {
+    FrameRgn(dc, rgn, brush, 1, 1);
+    DeleteObject(rgn);
+  }
+}
+
+}  // namespace
+
 void MozaicOutlinesPaint(HDC dc) {
   HBRUSH brush = CreateSolidBrush(RGB(255, 0, 128));
-  for (const MozaicRgn& r : MozaicRegionsCopy()) {
-    if (r.Empty()) continue;
-    HRGN rgn = GdiRegion(r);
-    if (rgn != nullptr) {
-      FrameRgn(dc, rgn, brush, 1, 1);
-      DeleteObject(rgn);
-    }
-  }
+  for (const MozaicRgn& r : MozaicRegionsCopy()) OutlinePaint(dc, r, brush);
   DeleteObject(brush);
+  MozaicRgn selected;
+  if (glBlinkOn && MozaicRegionCopy(glMozaicSel, &selected)) {
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    OutlinePaint(dc, selected, white);
+    DeleteObject(white);
+  }
+}
+
+void MozaicBlinkTick(HWND hwnd) {
+  MozaicRgn selected;
+  if (!glSairokuChuu || !MozaicRegionCopy(glMozaicSel, &selected)) {
+    glBlinkOn = false;
+    glBlinkTick = 0;
+    return;
+  }
+  if (++glBlinkTick < kBlinkTicks) return;
+  glBlinkTick = 0;
+  glBlinkOn = !glBlinkOn;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool MozaicCursorKeep() {
+  if (!glMozaicMode || !glSairokuChuu || glMozaicNowCursor == nullptr) return false;
+  POINT pt;
+  if (!GetCursorPos(&pt) || !ScreenToClient(glhMainWnd, &pt) || pt.x < 0 || pt.y < 0 || pt.x >= kGamenWidth ||
+      pt.y >= kGamenHeight)
+    return false;  // over the controls and the time bar: their own cursor
+  SetCursor(glMozaicNowCursor);
+  return true;
 }

@@ -19,3 +19,9 @@ bool MozaicRightClick(HWND hwnd, int x, int y);
 void MozaicSakujoCommand();
 // The outlines of the regions over the picture.
 void MozaicOutlinesPaint(HDC dc);
+// The window's 10 ms timer: the selected region's outline blinks while a
+// render runs.
+void MozaicBlinkTick(HWND hwnd);
+// WM_SETCURSOR over the client area: true when the mosaic mode's cursor
+// was set (the window's own cursor must not replace it).
+bool MozaicCursorKeep();

@@ -21,6 +21,7 @@
 #include "editor/core/effect_values.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_loop.h"
+#include "editor/core/mozaic_regions.h"
 #include "editor/core/render_state.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
@@ -52,6 +53,23 @@ void CodecPath(char* path) { ProductPath(path, "\\個人設定\\CompDataSairoku.
 
 void Show(int id, bool shown) { ShowWindow(MainItem(id), shown ? SW_SHOW : SW_HIDE); }
 
+void ElLastDibsForget()
+{
+    for (int32_t el = 0; el < kElMax; ++el) {
+        ComposeElForget(el);
+    }
+}
+
+// The codec chooser was cancelled: nothing was rendered (false).
+bool NotStarted()
+{
+    MessageBoxA(glhMainWnd,
+                glSairokuKind == 0 ? "（；‘ v‘）/　圧縮方式が選ばれなかったので、保存処理は始まっていません。"
+                                   : "（；‘ v‘）/　圧縮方式が選ばれなかったので、効果をつけての再生は始まっていません。",
+                "<(;_ _)>圧縮方式", MB_OK);
+    return false;
+}
+
 class WinHost : public SairokuHost {
   std::unique_ptr<vemtra::codec::FrameReader> incoming_;
 
@@ -62,12 +80,14 @@ class WinHost : public SairokuHost {
       CodecPath(path);
       if (!CompDataLoad(path)) {
           MessageBoxA(glhMainWnd, "圧縮方式を選択してください。", "", MB_OK);
-          CompDataChoose(path);
+          if (!CompDataChoose(path)) {
+              return NotStarted();
+          }
       }
       while (glCompVars.fccHandler == kFccDib || glCompVars.fccHandler == 0) {
           MessageBoxA(glhMainWnd, "すみません。無圧縮はできません。", "<(;_ _)>", MB_OK);
-          if (!CompDataChoose(path) && glCompVars.fccHandler == 0) {
-              return false;
+          if (!CompDataChoose(path)) {
+              return NotStarted();
           }
       }
       SetWindowTextA(MainItem(kIdCodecCode), CompDataCodeText(glCompVars).c_str());
@@ -108,7 +128,13 @@ class WinHost : public SairokuHost {
       }
       return incoming_.get();
   }
-  void IncomingRelease() override { incoming_.reset(); }
+  void IncomingRelease() override
+  {
+      // The dialogs' previews reuse an element's last picture: none may
+      // point into the decoder that goes.
+      ElLastDibsForget();
+      incoming_.reset();
+  }
   void Hint(const char* text) override { TitleMessage(glhMainWnd, text, 1); }
   void PausedShow(bool beep) override
   {
@@ -159,13 +185,47 @@ std::string OutputBoxText()
     return text;
 }
 
+// What became of a save: where its file is, and why it is shorter than the
+// edit when it is.
+void EndBoxes(const SairokuResult& result)
+{
+    const char* const title = "編集した動画をファイル保存";
+    if (!result.path.empty()) {
+        char sound[MAX_PATH];
+        std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
+        PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
+        if (result.keptInFolder) {
+            const std::string text =
+                "（；‘ v‘）/　デスクトップにファイルを出せなかったので、保存した動画は次の場所に残しました。\r\n\r\n" +
+                result.path;
+            MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
+        }
+    } else if (result.pairs > 0) {
+        MessageBoxA(glhMainWnd, "（；‘ v‘）/　保存した動画をひとつのファイルにまとめられませんでした。", title,
+                    MB_OK | MB_ICONEXCLAMATION);
+    }
+    // The end box alone would pass a shortened file off as the whole edit.
+    const char* const part = result.path.empty()    ? "ファイルは作れませんでした。"
+                             : result.keptInFolder ? "残したファイルは、ここまでに作れた分だけです。"
+                                                   : "デスクトップのファイルは、ここまでに作れた分だけです。";
+    if (result.codecFailed) {
+        const std::string text =
+            std::string("（；‘ v‘）/　圧縮方式（コーデック）がフレームを圧縮できなかったので、保存処理はここで終わりました。") +
+            part + "\r\n圧縮方式を変えてやりなおしてください。";
+        MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+    } else if (result.cutShort) {
+        const std::string text =
+            std::string("（；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、保存処理はここで終わりました。") +
+            part;
+        MessageBoxA(glhMainWnd, text.c_str(), title, MB_OK);
+    }
+}
+
 DWORD WINAPI SairokuThread(LPVOID)
 {
     const bool save = glSairokuKind == 0;
-    if (glDropLayoutFlag) {
-        SendMessageA(glhMainWnd, WM_COMMAND, MAKEWPARAM(kIdDropLayout, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(MainItem(kIdDropLayout)));
-    }
     if (save) {
         for (int id : kEditControls) {
             Show(id, false);
@@ -176,6 +236,12 @@ DWORD WINAPI SairokuThread(LPVOID)
         glSairokuWait = (100 - pos) * 100;
         glSairokuTeishiFlag = 0;
         Show(kIdIchijiTeishi, true);
+    }
+    if (!save) {
+        // A play with effects runs at full speed and unpaused, whatever a
+        // save's pause left in the flags.
+        glSairokuWait = 0;
+        glSairokuTeishiFlag = 0;
     }
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     if (save) {
@@ -189,19 +255,10 @@ DWORD WINAPI SairokuThread(LPVOID)
     params.outputName = OutputBoxText();
     params.save = save;
     const SairokuResult result = SairokuRun(host, params);
+    ElLastDibsForget();
 
-    if (save && !result.path.empty()) {
-        char sound[MAX_PATH];
-        std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
-        PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
-        MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
-    }
-    if (result.cutShort) {
-        // The end box alone would pass a shortened file off as the whole edit.
-        MessageBoxA(glhMainWnd,
-                    "（；‘ v‘）/　作業ファイルを書き込めなくなった（ドライブの空きがない）ので、保存処理はここで終わりました。"
-                    "デスクトップのファイルは、ここまでに作れた分だけです。",
-                    "編集した動画をファイル保存", MB_OK);
+    if (save) {
+        EndBoxes(result);
     }
 
     // Cleanup.
@@ -246,14 +303,49 @@ DWORD WINAPI SairokuThread(LPVOID)
 
 }  // namespace
 
+bool SairokuSoundBufferReady()
+{
+    // The render writes its sound out every megabyte: 16 MB leave room for
+    // what waits while the working volume is full.
+    constexpr int64_t kBytes = int64_t{16} << 20;
+    if (glSairokuWaveP == nullptr) {
+        glSairokuWaveP = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(kBytes)));
+        glSairokuWavePSize = kBytes;
+    }
+    return glSairokuWaveP != nullptr;
+}
+
+namespace {
+
+// No memory for the render's sound: the box, and nothing starts (false).
+bool SoundBufferOrBox()
+{
+    if (SairokuSoundBufferReady()) {
+        return true;
+    }
+    MessageBoxA(glhMainWnd, "（；‘ v‘）/　メモリが足りないので始められません。ほかのソフトを閉じてから、もう一度やってください。",
+                "<(;_ _)>メモリ不足", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace
+
 void SairokuStart()
 {
+    if (!SoundBufferOrBox()) {
+        return;
+    }
     PreviewSoundStop();
     glSairokuShownFlag = 0;
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
     glSairokuStop = 0;
+    // The normal layout, here on the window's thread: once the render runs
+    // the layout button is refused.
+    if (glDropLayoutFlag) {
+        DropLayoutToggle();
+    }
     glSairokuChuu = 1;
     DWORD id = 0;
     glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
@@ -275,8 +367,26 @@ bool SairokuCloseDue()
     return glSairokuCloseAsked.exchange(false);
 }
 
+void SairokuButtonsIdle()
+{
+    if (glSairokuChuu) {
+        return;
+    }
+    glSairokuTeishiFlag = 0;
+    glSairokuStop = 0;
+    Show(kIdSairokuStop, false);
+    Show(kIdIchijiTeishi, false);
+    Show(kIdSairokuSaikai, false);
+    // The render thread emptied the regions; a drag it ended is ended here.
+    MozaicRenderEnd();
+}
+
 void SairokuPauseCommand()
 {
+    if (!glSairokuChuu) {
+        SairokuButtonsIdle();
+        return;
+    }
     glSairokuTeishiFlag = 1;
     Show(kIdIchijiTeishi, false);
     Show(kIdSairokuSaikai, true);
@@ -286,6 +396,11 @@ void SairokuPauseCommand()
 
 void SairokuResumeCommand()
 {
+    if (!glSairokuChuu) {
+        // The render ended while the stop question was open.
+        SairokuButtonsIdle();
+        return;
+    }
     glSairokuTeishiFlag = 0;
     Show(kIdIchijiTeishi, true);
     Show(kIdSairokuSaikai, false);
@@ -303,6 +418,9 @@ void SairokuStopCommand()
         MessageBoxA(glhMainWnd, "（‘ v‘）/　ほんとーーーに停止しますか？（ここまで作成したファイルは残します）",
                     "保存処理を停止", MB_YESNO | MB_TOPMOST) == IDYES) {
         glSairokuStop = 1;
+        // An answer given after the render's end stops nothing: the flags
+        // would stop or pause the next render.
+        SairokuButtonsIdle();
         return;
     }
     SairokuResumeCommand();
@@ -359,6 +477,9 @@ void KoukaSaiseiCommand()
         MessageBoxA(glhMainWnd, "（；‘ v‘）/　動画や画像がドロップされていないので調節するモノがありません", "音量", MB_OK);
         return;
     }
+    if (!SoundBufferOrBox()) {
+        return;
+    }
     TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
     MenuEnableSet(0);
     const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
@@ -381,6 +502,9 @@ void KoukaSaiseiCommand()
     glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
     glHanyouPreviewFlag = 0;
     glSairokuStop = 0;
+    if (glDropLayoutFlag) {
+        DropLayoutToggle();
+    }
     glSairokuChuu = 1;
     DWORD id = 0;
     glSairokuThread = CreateThread(nullptr, 0, SairokuThread, nullptr, 0, &id);
@@ -432,4 +556,31 @@ void SairokuFramePaint(HDC dc)
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi, DIB_RGB_COLORS);
+}
+
+SairokuWindowTurn::SairokuWindowTurn(SairokuAction action)
+{
+    if (!glSairokuChuu) {
+        return;
+    }
+    lock_ = std::unique_lock<std::mutex>(SairokuHandover());
+    const EditBox box =
+        SairokuActionRefusal(action, glSairokuChuu != 0, glSairokuKind == 0, glSairokuPauseHeld.load() != 0);
+    if (!box.Shown()) {
+        return;
+    }
+    lock_.unlock();
+    allowed_ = false;
+    MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+}
+
+bool SairokuActionAllowed(SairokuAction action)
+{
+    const EditBox box =
+        SairokuActionRefusal(action, glSairokuChuu != 0, glSairokuKind == 0, glSairokuPauseHeld.load() != 0);
+    if (!box.Shown()) {
+        return true;
+    }
+    MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    return false;
 }

@@ -4,6 +4,13 @@
 
 #include <windows.h>
 
+#include <mutex>
+
+#include "editor/core/render_handover.h"
+
+// The render's sound buffer, allocated at the window's creation or else at
+// the next render; false when there is no memory for it.
+bool SairokuSoundBufferReady();
 // Starts the render thread from glSairokuStart (glSairokuKind as set).
 void SairokuStart();
 // Posted to the main window by the render thread as its last act, once
@@ -16,6 +23,10 @@ void SairokuCloseLater();
 bool SairokuCloseDue();
 // The buttons of a running render and the pause-point buttons.
 void SairokuPauseCommand();
+// No render runs (any more): its buttons hidden, its pause and stop flags
+// cleared. Also on kWmSairokuEnded, after a stop question the render's end
+// overtook.
+void SairokuButtonsIdle();
 void SairokuResumeCommand();
 void SairokuStopCommand();
 void TeishiKukanShiteiCommand();
@@ -27,3 +38,20 @@ void SaiseiNagasaCommand();
 void SairokuCodecChoose();
 // While a render runs the preview corner shows the render's frames.
 void SairokuFramePaint(HDC dc);
+
+// An action of the window during a render (docs/editor-render.md has the
+// table): refused with a box that says why and when it works again, or
+// allowed. An allowed action holds the tables and decoders handed over by
+// the paused render (render_handover.h) until the turn ends. Without a
+// render every action is allowed and nothing is held.
+class SairokuWindowTurn {
+public:
+    explicit SairokuWindowTurn(SairokuAction action);
+    bool Allowed() const { return allowed_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    bool allowed_ = true;
+};
+// The same check for an action that needs no hand-over: false after the box.
+bool SairokuActionAllowed(SairokuAction action);

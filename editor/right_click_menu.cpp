@@ -5,6 +5,7 @@
 
 #include "editor/core/popup_items.h"
 #include "editor/editor_globals.h"
+#include "editor/render_thread.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void PopUpMenu(HWND owner)
 void RightClickMenu(HWND hwnd, int, int)
 {
     // The mosaic regions' own menu comes with the mosaic mode.
-    if (glSairokuChuu) {
+    if (!SairokuActionAllowed(SairokuAction::kEdit)) {
         return;
     }
     for (const PopupItem& it : RightClickItems()) {

@@ -11,6 +11,7 @@
 #include "editor/core/quick_save.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
+#include "editor/core/save_name.h"
 #include "editor/editor_globals.h"
 #include "editor/preview_sound.h"
 #include "editor/render_thread.h"
@@ -78,6 +79,20 @@ int CutSave()
     return 1;
 }
 
+// The name in "保存ファイル名(拡張子なし)" holds only characters a file
+// name can hold; else the box names the others (false).
+bool OutputNameAccepted()
+{
+    char text[MAX_PATH] = {};
+    GetWindowTextA(MainItem(kIdFileName), text, sizeof text);
+    const std::string refused = SaveNameForbidden(text);
+    if (refused.empty()) {
+        return true;
+    }
+    MessageBoxA(glhMainWnd, SaveNameForbiddenText(refused).c_str(), "<(;_ _)>保存ファイル名", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 }  // namespace
 
 void HozonCommand()
@@ -102,6 +117,9 @@ void HozonCommand()
         } else {
             MessageBoxA(glhMainWnd, "<(_ _)>　音だけでは保存できません。", "保存", MB_OK);
         }
+        return;
+    }
+    if (!OutputNameAccepted()) {
         return;
     }
     if (MessageBoxA(glhMainWnd,

@@ -10,9 +10,14 @@ tools/setup.sh
 tools/build.sh win
 tools/build.sh test
 tools/build.sh fuzz
+tools/build.sh tsan
 
 status=0
 ctest --test-dir build/test -L unit -j 2 --output-on-failure --timeout 300 || status=1
+# The render, its fades and the window's actions beside it, under
+# ThreadSanitizer.
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -R '^(RenderTest|FadeRenderTest|RenderConcurrencyTest|RenderHandover)\.' \
+  -j 2 --output-on-failure --timeout 900 || status=1
 if ctest --test-dir build/fuzz -N -L fuzz | grep -q 'Total Tests: [1-9]'; then
   ctest --test-dir build/fuzz -L fuzz -j 2 --output-on-failure || status=1
 fi

@@ -181,7 +181,7 @@ EditBox SeamCheck() {
 
 void SeamEnd() {
   RenketsuRenderEnd();
-  MozaicRenderEnd();
+  MozaicRegionsClear();
 }
 
 }  // namespace

@@ -48,16 +48,28 @@ void OutlineToRegion() {
 
 void MozaicModeOn() { glMozaicMode = 1; }
 
-int32_t MozaicHit(int32_t x, int32_t y) {
-  std::lock_guard<std::mutex> lock(gRegions);
+namespace {
+
+// The slot under the point; the caller holds gRegions.
+int32_t HitLocked(int32_t x, int32_t y) {
   for (int32_t i = 0; i < kMozaicRgnMax; ++i)
     if (glMozaicAri[i] && glMozaicRgn[i].Contains(x, y)) return i;
   return -1;
 }
 
+}  // namespace
+
+int32_t MozaicHit(int32_t x, int32_t y) {
+  std::lock_guard<std::mutex> lock(gRegions);
+  return HitLocked(x, y);
+}
+
 MozaicMouse MozaicButtonDown(int32_t x, int32_t y) {
   MozaicMouse m;
-  const int32_t hit = MozaicHit(x, y);
+  // The region is read under the lock: the render's end empties the slots
+  // on its own thread.
+  std::unique_lock<std::mutex> lock(gRegions);
+  const int32_t hit = HitLocked(x, y);
   if (hit >= 0) {
     glMozaicSel = hit;
     m.cursor = kMozaicCursorClose;
@@ -72,6 +84,7 @@ MozaicMouse MozaicButtonDown(int32_t x, int32_t y) {
   int32_t free = -1;
   for (int32_t i = 0; i < kMozaicRgnMax && free < 0; ++i)
     if (!glMozaicAri[i]) free = i;
+  lock.unlock();
   if (free < 0) {
     m.box.text = "(*ﾟーﾟ)　モザイクなどは合計１０個までです。";
     m.box.title = "限界です";
@@ -145,12 +158,16 @@ void MozaicRenderPass(const DibView& canvas) {
     if (glMozaicAri[i]) MozaicKakuShuku(canvas, &glMozaicRgn[i], glMozaicSize);
 }
 
-void MozaicRenderEnd() {
+void MozaicRegionsClear() {
   std::lock_guard<std::mutex> lock(gRegions);
   for (int32_t i = 0; i < kMozaicRgnMax; ++i) {
     glMozaicRgn[i] = MozaicRgn{};
     glMozaicAri[i] = 0;
   }
+}
+
+void MozaicRenderEnd() {
+  MozaicRegionsClear();
   glMozaicMakeDragFlag = 0;
   glMozaicIdou = 0;
   glMozaicPointSuu = 0;
@@ -169,4 +186,11 @@ std::vector<MozaicRgn> MozaicRegionsCopy() {
   for (int32_t i = 0; i < kMozaicRgnMax; ++i)
     if (glMozaicAri[i]) out.push_back(glMozaicRgn[i]);
   return out;
+}
+
+bool MozaicRegionCopy(int32_t slot, MozaicRgn* out) {
+  std::lock_guard<std::mutex> lock(gRegions);
+  if (slot < 0 || slot >= kMozaicRgnMax || !glMozaicAri[slot]) return false;
+  *out = glMozaicRgn[slot];
+  return true;
 }

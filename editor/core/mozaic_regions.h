@@ -57,10 +57,17 @@ void MozaicDelete();
 // The pass of the render after compositing and blending: every region
 // pixelated with cells of glMozaicSize.
 void MozaicRenderPass(const DibView& canvas);
-// End of a render: every region deleted, the slots emptied.
+// End of a render, on the render's thread: every region deleted, the
+// slots emptied (under the regions' lock; the mouse's state is the window
+// thread's).
+void MozaicRegionsClear();
+// End of a render, on the window's thread once the render thread is gone:
+// the regions and the state of a drag.
 void MozaicRenderEnd();
 // Start-up state (also for the tests).
 void MozaicShokika();
 
 // The outlines as copies (for the window's paint on the other thread).
 std::vector<MozaicRgn> MozaicRegionsCopy();
+// The region of one slot as a copy; false when the slot is empty.
+bool MozaicRegionCopy(int32_t slot, MozaicRgn* out);

@@ -19,6 +19,7 @@
 #include "editor/core/frame_same.h"
 #include "editor/core/frame_writer.h"
 #include "editor/core/kukan_lookup.h"
+#include "editor/core/render_handover.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
 
@@ -33,6 +34,8 @@ constexpr int32_t kKeyFrameEvery = 1000;
 constexpr int64_t kSoundFlushBytes = 1 << 20;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
+// The result that could not reach the desktop, in the working folder.
+const char* const kSairokuKeptName = "デスクトップに出せなかった動画";
 const char* const kPausePointHint =
     " （‘ v‘）/　モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。";
 
@@ -100,6 +103,8 @@ class Render {
   void Finalise();
   void Lookup();
   void WaveLookup();
+  void PairFit();
+  void PausedFrameShow();
   void Smooth();
   bool Begin();
   void PositionStep();
@@ -124,6 +129,8 @@ class Render {
   std::unique_ptr<vemtra::avi::AviWriter> file_;
   std::unique_ptr<vemtra::codec::CompressedVideoStream> stream_;
   std::vector<uint8_t> canvas_, moto_, saki_;
+  int32_t pairW_ = -1, pairH_ = -1;  // the size moto_ and saki_ hold
+  std::vector<uint8_t> paused_;      // the window's picture while paused
   std::vector<uint8_t> mae_, ima_, tsugi_;
   int32_t smoothFrames_ = 0;
   int64_t o_ = 0;  // output sound offset in glSairokuWaveP
@@ -324,7 +331,9 @@ bool Render::WrittenTake(size_t keep) {
       continue;
     }
     if (glSairokuFileFrames[glSairokuFileNum] == 0) {
-      // Not even the first frame of a pair fits.
+      // Not even the first frame of a pair fits, or the codec cannot
+      // compress it.
+      result_.codecFailed = stream_ && stream_->CodecFailed();
       Abandon();
       result_.cutShort = true;
       return false;
@@ -362,6 +371,42 @@ void Render::Lookup() {
   NowIndexToKukanNumAndElNum(glNowIndex, glNowKukanNum, glNowElNum, glNowIndexInNowEl, glNowIndexInNowKukan,
                              glNowKukanLength, glNowX, glNowY, glNowW, glNowH, glNowGenteiLeft, glNowGenteiTop,
                              glNowGenteiRight, glNowGenteiBottom);
+}
+
+// The compositor's work pair holds the current size (glNowW x glNowH).
+void Render::PairFit() {
+  if (glNowW == pairW_ && glNowH == pairH_) return;
+  const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
+  moto_.assign(bytes, 0);
+  saki_.assign(bytes, 0);
+  pairW_ = glNowW;
+  pairH_ = glNowH;
+  ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
+}
+
+// While paused the window shows the frame at the current position as the
+// current settings make it (a position or mosaic changed in the pause
+// shows at once). It is composed apart: the frame the render writes on
+// resuming is left as it was composed.
+void Render::PausedFrameShow() {
+  if (glSairokuGamenFlag.load() == 0) return;
+  Lookup();
+  PairFit();
+  int32_t el = glNowElNum;
+  const int32_t seg = glNowKukanNum;
+  if (el < 0 || el >= kElMax || seg < 0 || seg >= kKukanMax) return;
+  int32_t lr = glKukanHantenLR[seg], ud = glKukanHantenUD[seg];
+  paused_.assign(kFrameBytes, 0);
+  const DibView view{paused_.data(), kGamenWidth, kGamenHeight};
+  const DibView renderCanvas = glComposeCanvas;
+  glComposeCanvas = view;
+  const bool made = ComposeFrame(el, host_.Frames(el), glElLastIndex[el], glNowX, glNowY, glNowW, glNowH,
+                                 glNowGenteiLeft, glNowGenteiTop, glNowGenteiRight, glNowGenteiBottom,
+                                 lr, ud, 0);
+  glComposeCanvas = renderCanvas;
+  if (!made) return;
+  if (glSairokuSeams.mosaicPass != nullptr) glSairokuSeams.mosaicPass(view);
+  host_.FrameShow(view);
 }
 
 // A frame that follows a repeated frame becomes the mean of itself and the
@@ -550,12 +595,7 @@ void Render::PictureStep() {
   const int32_t el = glNowElNum;
   const int32_t seg = glNowKukanNum;
   if (el >= 0 && el < kElMax) glElLastIndex[el] = glNowIndexInNowEl;
-  if (first_ || glNowW != prevW_ || glNowH != prevH_) {
-    const size_t bytes = static_cast<size_t>(std::max(glNowW, 0)) * std::max(glNowH, 0) * 4;
-    moto_.assign(bytes, 0);
-    saki_.assign(bytes, 0);
-    ComposeRenderPairSet(WorkPair{DibView{moto_.data(), glNowW, glNowH}, DibView{saki_.data(), glNowW, glNowH}});
-  }
+  PairFit();
   if (first_ || glNowX != prevX_ || glNowY != prevY_ || glNowW != prevW_ || glNowH != prevH_)
     std::memset(canvas_.data(), 0, kFrameBytes);
   prevX_ = glNowX, prevY_ = glNowY, prevW_ = glNowW, prevH_ = glNowH;
@@ -642,14 +682,28 @@ bool Render::PauseStep() {
     host_.Hint(kPausePointHint);
     host_.PausedShow(true);
   }
+  // The window may change the tables only while the render waits here
+  // (render_handover.h).
   bool stop = false;
+  if (glSairokuTeishiFlag.load() != 0) {
+    std::lock_guard<std::mutex> lock(SairokuHandover());
+    glSairokuPauseHeld = 1;
+  }
   while (glSairokuTeishiFlag.load() != 0) {
+    {
+      std::unique_lock<std::mutex> lock(SairokuHandover(), std::try_to_lock);
+      if (lock.owns_lock()) PausedFrameShow();
+    }
     host_.PauseTick();
     if (glSairokuStop.load() != 0) {
       glSairokuStop = 0;
       glSairokuTeishiFlag = 0;
       stop = true;
     }
+  }
+  if (glSairokuPauseHeld.load() != 0) {
+    std::lock_guard<std::mutex> lock(SairokuHandover());
+    glSairokuPauseHeld = 0;
   }
   return stop;
 }
@@ -840,8 +894,21 @@ void Render::Finalise() {
     const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
-    const std::string written = SairokuPairsJoin(params_.folder, result_.pairs - 1, joined, vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path);
-    if (written == path || (!written.empty() && FileMoveReplace(joined, path))) result_.path = path;
+    const std::string written = SairokuPairsJoin(
+        params_.folder, result_.pairs - 1, joined,
+        vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path);
+    if (written == path || (!written.empty() && FileMoveReplace(joined, path))) {
+      result_.path = path;
+    } else if (written == joined) {
+      // The desktop would not take it: the finished result stays in the
+      // working folder under a name of its own, never deleted with the
+      // working files.
+      const std::string kept = SairokuOutputName(params_.folder, kSairokuKeptName, std::string());
+      if (FileMoveReplace(joined, kept)) {
+        result_.path = kept;
+        result_.keptInFolder = true;
+      }
+    }
   }
   WorkingFilesDelete();
 }

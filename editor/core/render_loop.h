@@ -107,6 +107,11 @@ struct SairokuResult {
   // Ended before its end because the working volume took no more: the
   // result holds only what was rendered until then.
   bool cutShort = false;
+  // Cut short because the codec could not compress a frame, not for want
+  // of room.
+  bool codecFailed = false;
+  // `path` is in the working folder: the desktop would not take the result.
+  bool keptInFolder = false;
 };
 
 // Bytes of sound per output frame of video element e:

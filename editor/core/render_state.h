@@ -35,8 +35,8 @@ extern uint8_t glOtoMazeFlag;
 extern uint8_t glSairokuFileNum;                          // pair now written
 extern int32_t glSairokuFileFrames[kSairokuPairMax];      // frames in each pair
 extern int32_t glSairokuFileBytes[kSairokuPairMax];       // sound bytes in each pair
-// The sound of the current pair as it is made; the program allocates it
-// once (kSairokuWavePBytes). The render moves it to the pair's sound file
+// The sound of the current pair as it is made; the window allocates it
+// once (16 MB, checked; kSairokuWavePBytes is only the largest size). The render moves it to the pair's sound file
 // every megabyte and whenever the next frame's would not fit, so its use
 // stays the same however long the render. The size is a variable so that
 // a test can make the buffer small.

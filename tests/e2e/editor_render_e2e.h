@@ -87,11 +87,11 @@ class EditorRenderE2eTest : public EditorE2eTest {
     MessageBoxFacts second = driver().waitMessageBox(pid_, 30000, "（‘ v‘）/編集した動画をファイル保存");
     EXPECT_TEXT_EQ(second.text, "ホントーーーーに保存しますか？？？");
     driver().answer(second.hwnd, kIdYes);
+    driver().waitGone(second.hwnd);  // else the end box's search may find it still there
   }
-  // The box at the end of a save's render, shown with its text.
-  MessageBoxFacts EndBox() {
-    // The box has no title, and may be caught while it is still being made
-    // (no text yet): look again until its text is there.
+  // A box without title, which may be caught while it is still being made
+  // (no text yet): looked at again until its text is there.
+  MessageBoxFacts UntitledBox(int timeoutMs, const std::string& what) {
     MessageBoxFacts box;
     WaitUntil(
         [&] {
@@ -102,7 +102,12 @@ class EditorRenderE2eTest : public EditorE2eTest {
           }
           return !box.text.empty();
         },
-        kRenderTimeoutMs, "the box at the end of the render");
+        timeoutMs, what);
+    return box;
+  }
+  // The box at the end of a save's render, shown with its text.
+  MessageBoxFacts EndBox() {
+    const MessageBoxFacts box = UntitledBox(kRenderTimeoutMs, "the box at the end of the render");
     EXPECT_TEXT_EQ(box.text, "（‘ v‘）/再録END　デスクトップにファイルが出ます。");
     return box;
   }

@@ -5,6 +5,10 @@
 // running render (speed, pause, resume, pause at segments, stop with two
 // confirmations) and the names of successive results.
 #include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -272,3 +276,128 @@ TEST_F(EditorRenderTest, ANameWhoseSecondByteIsABackslashCodeNamesTheResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boxes a refused action may show during a render, by title.
+const char* const kRefusalTitles[] = {"保存処理中です", "効果をつけて再生中です"};
+
+}  // namespace
+
+// A render of a minute while the user keeps working: drops, the effect and
+// fade menus, clicks on every visible button, right-clicks on the bars and
+// on the canvas, keys, at seeded random moments for the whole render. Every
+// box is answered (the stop question with No, a dialog with cancel, a menu
+// with Esc); the editor stays alive, every refusal comes as a box naming the
+// render, and the result has every frame and decodes.
+TEST_F(EditorRenderTest, RandomActionsDuringARenderOfAMinuteLeaveEveryFrameDelivered) {
+  constexpr int kIdSairokuStopButton = 1045, kHanyouCancel = 700, kIdNo = 7;
+  const int menus[] = {kMenuAkarusa, 1115, 1113, 1112, 1111, 1110, 1126, 1127, 1128, 1116, 1123, 1132, 1134, 1135, 1130};
+  TempFolder media;
+  const std::string rec = media.path() + "/minute.avi", other = media.path() + "/other.avi";
+  Recording(rec, "blue", 1800);
+  Recording(other, "red", 30);
+  StartWithCodec();
+  // The parameter dialog opens away from the canvas.
+  WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
+  const std::string result = desktop_ + "/minutee.avi";
+  std::filesystem::remove(result);
+  Drop(rec, 1800);
+  SliderTo(900, 1800);
+  Press(kIdKugiru);  // two segments: the render, not a quick path
+  WaitText(kIdKoma, "901");
+  Save();
+  WaitUntil([&] { return driver().state(main_, kIdSairokuStopButton).visible; }, 60000, "the render's start");
+
+  std::mt19937 rng(31);
+  int refusals = 0, dialogs = 0, actions = 0;
+  bool ended = false;
+  // Whatever the action brought up, answered; false once the end box came.
+  auto answerAll = [&] {
+    for (int t = 0; t < 20; ++t) {
+      bool seen = false;
+      try {
+        const MessageBoxFacts box = driver().waitMessageBox(pid_, 100);
+        if (box.text.empty()) continue;
+        seen = true;
+        std::cout << "box \"" << box.title << "\": " << box.text << "\n";
+        if (box.text.find("再録END") != std::string::npos) {
+          driver().answer(box.hwnd, kIdOk);
+          ended = true;
+          return;
+        }
+        if (box.text.find("停止しますか") != std::string::npos) {
+          driver().answer(box.hwnd, kIdNo);
+        } else {
+          const bool refusal =
+              std::find(std::begin(kRefusalTitles), std::end(kRefusalTitles), box.title) != std::end(kRefusalTitles);
+          const bool mosaic = box.title == "限界です" || box.title == "すみません";
+          EXPECT_TRUE(refusal || mosaic) << box.title << ": " << box.text;
+          refusals += refusal;
+          driver().answer(box.hwnd, kIdOk);
+        }
+        driver().waitGone(box.hwnd);
+      } catch (const E2eError&) {
+      }
+      if (const Hwnd dlg = driver().findWindow("NORMALDLG", "", pid_)) {
+        ++dialogs;
+        seen = true;
+        driver().click(dlg, kHanyouCancel);
+        driver().waitGone(dlg);
+      }
+      if (driver().findWindow("#32768", "", pid_) != 0) {
+        seen = true;
+        driver().key("ESC");
+      }
+      if (!seen) return;
+    }
+  };
+  while (!ended) {
+    ++actions;
+    switch (rng() % 7) {
+      case 0: source_->Drop(X(kBarLeft + 100), Y(kBarTop + 40), {other}); break;
+      case 1: driver().command(main_, menus[rng() % (sizeof menus / sizeof menus[0])]); break;
+      case 2: {
+        std::vector<ControlFacts> buttons;
+        for (const ControlFacts& c : driver().children(main_))
+          if (c.cls == "Button" && driver().state(main_, c.id).visible && driver().state(main_, c.id).enabled)
+            buttons.push_back(c);
+        if (!buttons.empty()) driver().click(main_, buttons[rng() % buttons.size()].id);
+        break;
+      }
+      case 3: driver().clickAt(X(kBarLeft + int(rng() % 500)), Y(kBarTop + 27), "right"); break;
+      case 4: driver().clickAt(X(int(rng() % 800)), Y(int(rng() % 450)), "right"); break;
+      case 5: {
+        const char* keys[] = {"ESC", "SPACE", "TAB", "LEFT", "RIGHT"};
+        driver().key(keys[rng() % 5]);
+        break;
+      }
+      default: {
+        // A mosaic dragged on the canvas (it works while the mode is on).
+        const int x = 100 + int(rng() % 500), y = 50 + int(rng() % 300);
+        driver().drag(X(x), Y(y), X(x + 80), Y(y + 60), 6);
+        break;
+      }
+    }
+    answerAll();
+    if (ended) break;
+    // In a pause an effect's dialog opens (and is cancelled); then the
+    // render goes on, resumed, at a speed that lets it last a while.
+    if (driver().state(main_, kIdSaikai).visible) {
+      driver().command(main_, menus[rng() % 7]);
+      answerAll();
+      if (ended) break;
+      if (rng() % 2) driver().click(main_, kIdSaikai);
+    }
+    Speed(70);
+    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
+  }
+  std::cout << actions << " actions, " << refusals << " refusals, " << dialogs << " dialogs\n";
+  EXPECT_GT(refusals, 0);
+  EXPECT_GT(dialogs, 0);
+  WaitUntil([&] { return !driver().state(main_, kIdSairokuStopButton).visible; }, 60000, "the render's end");
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 1800, 1800);
+  Close();
+  std::filesystem::remove(result);
+}

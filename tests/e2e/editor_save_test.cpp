@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "editor_render_e2e.h"
@@ -67,6 +68,16 @@ class EditorSaveTest : public EditorRenderE2eTest {
     WaitText(kIdKoma, std::to_string(keep + 1));
     MenuKey("D");
     WaitUntil([&] { return Upper(kIdUpDown) == keep - 1; }, 30000, "the track ending before " + std::to_string(keep));
+  }
+  // A split at `at` of a track `total` long, and a pause point at the
+  // segment that begins there.
+  void PausePointAt(int at, int total) {
+    SliderTo(at, total);
+    Press(kIdKugiru);
+    WaitText(kIdKoma, std::to_string(at + 1));
+    Press(kIdTeishiKukanShitei);
+    WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
+              30000, "the pause point's hint");
   }
   // The box a quick path ends with.
   void QuickDone() {
@@ -157,12 +168,7 @@ TEST_F(EditorSaveTest, TheSpeedSliderAndAPausePointSteerTheRender) {
   const std::string desktop = DesktopFolder(), result = desktop + "/steere.avi";
   fs::remove(result);
   Drop(rec, 60);
-  SliderTo(30, 60);
-  Press(kIdKugiru);
-  WaitText(kIdKoma, "31");
-  Press(kIdTeishiKukanShitei);
-  WaitUntil([&] { return driver().text(main_).find("この区間先頭を保存処理一時停止指定しました。") != std::string::npos; },
-            30000, "the pause point's hint");
+  PausePointAt(30, 60);
 
   Speed(0);
   Save();
@@ -264,3 +270,155 @@ TEST_F(EditorSaveTest, AFullVolumeEndsTheRenderAndDeliversTheFramesItMade) {
 }
 
 }  // namespace
+
+// A name Windows refuses in "保存ファイル名(拡張子なし)" is turned down before
+// the save's questions, with a box that names the characters; nothing
+// starts and nothing is written. A good name then saves as usual.
+TEST_F(EditorSaveTest, ANameWindowsRefusesIsTurnedDownBeforeTheSaveStarts) {
+  constexpr int kIdFileName = 1046;
+  TempFolder media;
+  const std::string rec = media.path() + "/named.avi";
+  RecordingMake(rec, "red", 30, 440);
+  StartWithCodec();
+  Drop(rec, 30);
+  const struct {
+    const char* name;
+    const char* refused;
+  } names[] = {{"2024/05/01", "/"}, {"a:b", ":"}, {"what?", "?"}};
+  const size_t before = ListFolder(desktop_).size();
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    driver().setText(main_, kIdFileName, n.name);
+    driver().command(main_, kMenuHozon);
+    const MessageBoxFacts box = driver().waitMessageBox(pid_, 30000, "<(;_ _)>保存ファイル名");
+    std::cout << "message box: " << box.text << "\n";
+    EXPECT_NE(box.text.find("ファイル名には使えない文字があります。\r\n\r\n　　" + std::string(n.refused) + "\r\n"),
+              std::string::npos)
+        << box.text;
+    driver().answer(box.hwnd, kIdOk);
+    driver().waitGone(box.hwnd);
+    EXPECT_EQ(driver().findWindow("#32770", "(ﾟﾟ)!編集した動画をファイル保存", pid_), 0);
+    EXPECT_FALSE(driver().state(main_, kIdSairokuStop).visible);
+  }
+  EXPECT_EQ(ListFolder(desktop_).size(), before);
+  const std::string result = desktop_ + "/good namee.avi";
+  fs::remove(result);
+  driver().setText(main_, kIdFileName, "good name");
+  Save();
+  QuickDone();
+  ASSERT_TRUE(PathExists(result));
+  EXPECT_EQ(ProbeMedia(result, true).first("video").read_frames, 30);
+  Close();
+  fs::remove(result);
+}
+
+// On a fresh install (no codec record) the save asks for the codec; the
+// chooser cancelled says that the save did not start, and nothing is
+// written. Asked again and answered with the screen codec, the render runs
+// and delivers the whole edit.
+TEST_F(EditorSaveTest, TheFreshInstallCodecQuestionAnsweredWithCancelAndWithAChoice) {
+  constexpr int kIdCodecList = 100;
+  constexpr unsigned kCbSetCurSel = 0x014E;
+  const char kChooserTitle[] = "（‘ v‘）このソフトでは使えないコーデックもあります。";
+  TempFolder media;
+  const std::string rec = media.path() + "/fresh.avi";
+  RecordingMake(rec, "red", 30, 440);
+  Start();
+  ASSERT_FALSE(PathExists(folder_->file("個人設定/CompDataSairoku.txt")));
+  desktop_ = DesktopFolder();
+  const std::string result = desktop_ + "/freshe.avi";
+  fs::remove(result);
+  Drop(rec, 30);
+  // Two segments: no quick path, the render.
+  SliderTo(15, 30);
+  Press(kIdKugiru);
+  WaitText(kIdKoma, "16");
+
+  auto codecQuestion = [&] {
+    const MessageBoxFacts ask = UntitledBox(60000, "the codec question");
+    EXPECT_TEXT_EQ(ask.text, "圧縮方式を選択してください。");
+    driver().answer(ask.hwnd, kIdOk);
+    driver().waitGone(ask.hwnd);
+    return driver().waitWindow("#32770", kChooserTitle, pid_);
+  };
+  Save();
+  const Hwnd cancelled = codecQuestion();
+  driver().click(cancelled, 2);  // IDCANCEL
+  driver().waitGone(cancelled);
+  const MessageBoxFacts said = driver().waitMessageBox(pid_, 30000, "<(;_ _)>圧縮方式");
+  EXPECT_TEXT_EQ(said.text, "（；‘ v‘）/　圧縮方式が選ばれなかったので、保存処理は始まっていません。");
+  driver().answer(said.hwnd, kIdOk);
+  driver().waitGone(said.hwnd);
+  WaitUntil([&] { return !driver().state(main_, kIdSairokuStop).visible; }, 30000, "the render's buttons gone");
+  EXPECT_FALSE(PathExists(result));
+  NoWorkingFiles();
+
+  Save();
+  const Hwnd chooser = codecQuestion();
+  Hwnd list = 0;
+  for (const ControlFacts& c : driver().children(chooser))
+    if (c.id == kIdCodecList) list = c.hwnd;
+  ASSERT_NE(list, 0);
+  driver().send(list, kCbSetCurSel, 1, 0);  // the screen codec
+  driver().click(chooser, 1);
+  driver().waitGone(chooser);
+  RenderDone();
+  EXPECT_EQ(driver().text(main_, 1053), "ZMBV");
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 30, 30);
+  NoWorkingFiles();
+  Close();
+  fs::remove(result);
+}
+
+// A render paused at a pause point; "表示位置,大きさ" opened in the pause
+// moves the picture to the left edge. The window shows the moved picture
+// before the render goes on, and the frames after the pause have it there.
+TEST_F(EditorSaveTest, APausedRenderShowsAPositionChangedInThePauseBeforeResuming) {
+  constexpr int kHanyouNumber = 200, kHanyouOk = 1;
+  TempFolder media;
+  const std::string rec = media.path() + "/moved.avi";
+  RecordingMake(rec, "red", 60, 440);  // 160 x 120: 640 x 480 at (107, 0) on the canvas
+  StartWithCodec();
+  // The parameter dialog opens away from the canvas, whose pixels are read.
+  WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
+  const std::string result = desktop_ + "/movede.avi";
+  fs::remove(result);
+  Drop(rec, 60);
+  PausePointAt(30, 60);
+  Save();
+  WaitUntil([&] { return driver().state(main_, kIdSaikai).visible; }, kRenderTimeoutMs, "the pause at the pause point");
+  const std::string shot = media.path() + "/paused.png";
+  auto canvas = [&](int x, int y) {
+    TakeScreenshot(shot);
+    return PixelAt(shot, X(x), Y(y));
+  };
+  WaitUntil([&] { return NearColour(canvas(300, 240), 0xFF0000u); }, 30000, "the paused frame shown");
+  EXPECT_EQ(canvas(50, 240), 0u) << "black left of the picture";
+
+  driver().focus(main_);
+  driver().keyDown("MENU");
+  driver().key("W");
+  driver().keyUp("MENU");
+  WaitUntil([&] { return driver().findWindow("#32768", "") != 0; }, 5000, "the popup");
+  driver().key("I");
+  const Hwnd dlg = driver().waitWindow("NORMALDLG", "表示位置大きさ", pid_, 30000);
+  driver().setText(dlg, kHanyouNumber + 1, "0");
+  driver().click(dlg, kHanyouOk);
+  driver().waitGone(dlg);
+  WaitUntil([&] { return NearColour(canvas(50, 240), 0xFF0000u); }, 30000, "the moved picture shown in the pause");
+  EXPECT_EQ(canvas(700, 240), 0u) << "black right of the moved picture";
+  EXPECT_TRUE(driver().state(main_, kIdSaikai).visible) << "still paused";
+
+  driver().click(main_, kIdSaikai);
+  EXPECT_EQ(RenderEnd(), (std::vector<std::string>{": （‘ v‘）/再録END　デスクトップにファイルが出ます。"}));
+  ASSERT_TRUE(PathExists(result));
+  ExpectRendered(result, 60, 60);
+  for (const auto& [frame, x, colour] : {std::tuple{10, 50, 0u}, {10, 300, 0xFF0000u}, {45, 50, 0xFF0000u}}) {
+    const std::string png = media.path() + "/f" + std::to_string(frame) + ".png";
+    Ffmpeg("-i '" + result + "' -vf 'select=eq(n\\," + std::to_string(frame) + ")' -frames:v 1 '" + png + "'");
+    EXPECT_TRUE(NearColour(PixelAt(png, x, 240), colour)) << frame << " " << x << " " << std::hex << PixelAt(png, x, 240);
+  }
+  Close();
+  fs::remove(result);
+}

@@ -2,15 +2,20 @@
 // writes: the frames of a video cross-fade are the blend of both segments
 // with the weight of their frame, its sound follows the fade, an audio
 // cross-fade's samples too, a segment at volume 0 is silent, a mosaic drawn
-// during a pause covers the following frames and is gone afterwards.
+// during a pause covers the following frames and is gone afterwards; and a
+// render beside the window's allowed actions at random moments.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "codec/frame_reader.h"
@@ -21,6 +26,7 @@
 #include "editor/core/cross_fade.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/mozaic_regions.h"
+#include "editor/core/render_handover.h"
 #include "editor/core/render_loop.h"
 #include "editor/core/render_state.h"
 #include "editor/core/sound_ops.h"
@@ -134,15 +140,17 @@ Frame Blend(const Frame& current, const Frame& incoming, int32_t alpha) {
   return out;
 }
 
-class FadeRenderTest : public RenderFixture<Host> {
+template <class H>
+class FadeFixture : public RenderFixture<H> {
  protected:
   void SetUp() override {
-    RenderFixture::SetUp();
+    RenderFixture<H>::SetUp();
     RenketsuShokika();
     MozaicShokika();
     RenketsuSeamsSet();
   }
 };
+using FadeRenderTest = FadeFixture<Host>;
 
 TEST_F(FadeRenderTest, AVideoCrossFadeBlendsBothSegmentsWithTheWeightOfItsFrame) {
   Clip a = WriteClip(File("a.avi"), 20, 1), b = WriteClip(File("b.avi"), 20, 2);
@@ -280,6 +288,113 @@ TEST_F(FadeRenderTest, AMosaicDrawnDuringAPauseCoversTheFollowingFramesAndIsGone
   // The next render starts without regions.
   const Result next = ReadResult(Save().path);
   EXPECT_TRUE(next.frames[15] == Source(5, 10));
+}
+
+// The render on its own thread beside a stand-in for the window's thread
+// that does, at random moments, every action the table of
+// render_handover.h allows (pause, resume, speed, the window's copy on and
+// off, a position and size changed in the pause under the hand-over,
+// mosaics drawn, moved and deleted, the outlines painted). The render
+// delivers every frame; under ThreadSanitizer (tools/build.sh tsan) no
+// access is unordered.
+class ThreadHost : public Host {
+ public:
+  void PauseTick() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+};
+
+using RenderConcurrencyTest = FadeFixture<ThreadHost>;
+
+// One action of the window's thread, chosen by `rng`; `handedOver` counts
+// the changes made in the pause.
+void WindowAction(std::mt19937& rng, int& handedOver) {
+  switch (rng() % 8) {
+    case 0: glSairokuTeishiFlag = 1; break;  // "一時停止"
+    case 1: glSairokuTeishiFlag = 0; break;  // "保存処理再開"
+    case 2: glSairokuWait = int32_t(rng() % 20); break;  // the speed slider
+    case 3: glSairokuGamenFlag = uint8_t(rng() % 2); break;
+    case 4: {
+      // "表示位置,大きさ": only in the pause, with the tables handed over.
+      std::lock_guard<std::mutex> lock(SairokuHandover());
+      if (!SairokuActionRefusal(SairokuAction::kDialog, true, true, glSairokuPauseHeld.load() != 0).Shown()) {
+        const int32_t s = glNowKukanNum >= 0 && glNowKukanNum < glKukanSuu ? glNowKukanNum : 0;
+        glKukanX[s] = glKukanX2[s] = int32_t(rng() % 400);
+        glKukanY[s] = glKukanY2[s] = int32_t(rng() % 200);
+        glKukanW[s] = glKukanW2[s] = 40 + int32_t(rng() % 800);
+        glKukanH[s] = glKukanH2[s] = 30 + int32_t(rng() % 450);
+        glNowAkarusa = int32_t(rng() % 100);
+        ++handedOver;
+      }
+      break;
+    }
+    case 5: {
+      // A mosaic drawn (the mouse's handlers take the regions' lock).
+      MozaicModeOn();
+      const int32_t x = int32_t(rng() % 700), y = int32_t(rng() % 350);
+      MozaicButtonDown(x, y);
+      for (auto [dx, dy] : {std::pair{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}}) MozaicMouseMove(x + dx, y + dy);
+      MozaicButtonUp();
+      break;
+    }
+    case 6: {
+      // A region moved, or deleted.
+      const int32_t hit = MozaicHit(int32_t(rng() % 854), int32_t(rng() % 480));
+      if (hit >= 0) {
+        glMozaicSel = hit;
+        if (rng() % 2) {
+          MozaicDelete();
+        } else {
+          MozaicButtonDown(10, 10);
+          MozaicMouseMove(30, 40);
+          MozaicButtonUp();
+        }
+      }
+      break;
+    }
+    default: (void)MozaicRegionsCopy(); break;  // the outlines painted
+  }
+}
+
+TEST_F(RenderConcurrencyTest, TheWindowsAllowedActionsAtRandomMomentsLeaveEveryFrameDelivered) {
+  // Two segments of a small clip with a cross-fade between them, so the
+  // incoming decoder comes and goes during the render too.
+  Clip c = WriteClip(File("c.avi"), 90, 12, 160, 120);
+  Load(c);
+  Load(c);
+  glKukanRenketsu[1] = 1;
+  const uint32_t total = glTotalFrames;
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    glSairokuStart = 0;
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuTeishiFlag = 0;
+    glSairokuWait = 0;
+    std::atomic<bool> done{false};
+    int handedOver = 0;
+    SairokuResult result;
+    std::thread render([&] {
+      result = SairokuRun(host, params);
+      done = true;
+    });
+    while (!done) {
+      WindowAction(rng, handedOver);
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+    }
+    render.join();
+    EXPECT_GT(handedOver, 0);  // the pause's hand-over was exercised
+    glSairokuTeishiFlag = 0;
+    MozaicRenderEnd();  // the window's part of the end
+    ASSERT_FALSE(result.path.empty());
+    EXPECT_FALSE(result.cutShort);
+    const RenderedResult r = ReadResult(result.path);
+    // Every position once, less the fade's overlap.
+    EXPECT_EQ(r.frames.size(), size_t(result.frames));
+    EXPECT_GE(r.frames.size(), size_t(total) - size_t(glRenketsuFrames) - 1);
+    EXPECT_LE(r.frames.size(), size_t(total));
+    EXPECT_EQ(r.sound.size(), r.frames.size() * 1470);
+    std::filesystem::remove(result.path);
+    NoWorkingFiles();
+  }
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ class TestHost : public SairokuHost {
     if (onPause) onPause();
     else glSairokuTeishiFlag = 0;
   }
+  std::vector<uint8_t> lastShown;  // the window's copy
+  void FrameShow(const DibView& canvas) override {
+    lastShown.assign(canvas.bits, canvas.bits + static_cast<size_t>(canvas.width) * canvas.height * 4);
+  }
 };
 
 using Result = RenderedResult;
@@ -337,6 +341,45 @@ TEST_F(RenderTest, PauseAtEverySegmentAndStopKeepsWhatWasRendered) {
   NoWorkingFiles();
 }
 
+// While paused at a pause point the window shows the frame at the render's
+// position as the current settings make it: a position and size changed in
+// the pause (here larger than the source, so the compositor's pictures
+// grow) show before the render goes on, exactly as a render made with those
+// settings from the start writes that frame; the frames after the pause
+// follow the new settings.
+TEST_F(RenderTest, APausedRenderShowsTheCurrentFrameWithTheCurrentSettings) {
+  Clip c = WriteClip(File("q.avi"), 40, 1, 30, 7, 64, 48);
+  Load(c);
+  ASSERT_TRUE(Split(25));
+  glKukanTeishi[1] = 1;
+  glSairokuGamenFlag = 1;
+  int ticks = 0;
+  std::vector<uint8_t> shownBeforeResume;
+  host.onPause = [&] {
+    if (++ticks == 1) {
+      glKukanX[1] = glKukanX2[1] = 100;
+      glKukanY[1] = glKukanY2[1] = 60;
+      glKukanW[1] = glKukanW2[1] = 320;
+      glKukanH[1] = glKukanH2[1] = 240;
+    } else {
+      shownBeforeResume = host.lastShown;
+      glSairokuTeishiFlag = 0;
+    }
+  };
+  const SairokuResult paused = Save();
+  ASSERT_EQ(ticks, 2);
+  const Result first = ReadResult(paused.path);
+  fs::remove(paused.path);
+
+  glKukanTeishi[1] = 0;
+  const Result changed = ReadResult(Save().path);
+  ASSERT_EQ(first.frames.size(), 40u);
+  ASSERT_EQ(changed.frames.size(), 40u);
+  EXPECT_TRUE(shownBeforeResume == changed.frames[25]);
+  EXPECT_FALSE(first.frames[25] == changed.frames[25]);  // composed before the pause
+  for (size_t f = 26; f < 40; ++f) EXPECT_TRUE(first.frames[f] == changed.frames[f]) << f;
+}
+
 TEST_F(RenderTest, SmoothingRendersAtSixtyAndBlendsTheFrameAfterARepeat) {
   Clip c = WriteClip(File("s.avi"), 6, 1, 30, 6);
   Load(c);
@@ -466,6 +509,7 @@ TEST_F(RenderTest, AFullVolumeDeliversWhatWasRenderedInStep) {
     glSairokuEnd = SairokuSaveEnd();
     const SairokuResult s = SairokuRun(volume, params);
     EXPECT_EQ(s.cutShort, k.cutShort);
+    EXPECT_FALSE(s.codecFailed);  // a full volume is never taken for the codec
     EXPECT_GE(volume.reserves, s.pairs);
     ASSERT_FALSE(s.path.empty());
     ASSERT_GT(s.frames, 0);
@@ -535,6 +579,70 @@ TEST_F(RenderTest, AFailedWriteLearnedLateOpensTheNextPairWithThatFrame) {
     }
   }
   host.twoStep = true;
+}
+
+// A codec that cannot compress any frame from some frame on ends the render
+// with what it made, and says that the codec, not the volume, was the cause;
+// one that fails once only costs a pair change.
+TEST_F(RenderTest, ACodecThatFailsIsToldApartFromAFullVolume) {
+  Clip c = WriteClip(File("k.avi"), 30, 1, 30, 4);
+  Load(c);
+  const struct {
+    int from, count;  // the failing calls of the codec
+    int64_t frames;
+    bool cutShort, codecFailed;
+  } cases[] = {{12, 1000, 12, true, true}, {0, 1000, 0, true, true}, {7, 1, 30, false, false}};
+  for (const bool twoStep : {true, false}) {
+    host.twoStep = twoStep;
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::to_string(k.from) + (twoStep ? " in two steps" : " in one"));
+      host.failWrites.clear();
+      for (int n = k.from; n < k.from + k.count; ++n) host.failWrites.insert(n);
+      host.writes = 0;
+      const SairokuResult s = Save();
+      EXPECT_EQ(s.frames, k.frames);
+      EXPECT_EQ(s.cutShort, k.cutShort);
+      EXPECT_EQ(s.codecFailed, k.codecFailed);
+      EXPECT_EQ(s.path.empty(), k.frames == 0);
+      if (!s.path.empty()) fs::remove(s.path);
+      NoWorkingFiles();
+    }
+  }
+  host.failWrites.clear();
+  host.twoStep = true;
+}
+
+// The desktop does not take the result (a folder that is gone, a name it
+// refuses): the finished render stays in the working folder under a name of
+// its own, whole, and the working files go.
+TEST_F(RenderTest, AResultTheDesktopRefusesStaysInTheWorkingFolder) {
+  Clip c = WriteClip(File("d.avi"), 20, 1, 30, 6);
+  Load(c);
+  const std::string desktop = params.desktop;
+  const struct {
+    const char* what;
+    std::string desktop, name;
+  } cases[] = {{"a desktop that is gone", (dir / "gone").string(), ""},
+               {"a name with a folder that does not exist", desktop, "2024/05/01"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    params.desktop = k.desktop;
+    params.outputName = k.name;
+    const SairokuResult s = Save();
+    ASSERT_FALSE(s.path.empty());
+    EXPECT_TRUE(s.keptInFolder);
+    EXPECT_EQ(fs::path(s.path).parent_path(), dir);
+    const Result r = ReadResult(s.path);
+    ASSERT_EQ(r.frames.size(), 20u);
+    for (int32_t f = 0; f < 20; ++f) EXPECT_TRUE(r.frames[f] == SourceFrame(854, 480, f, 6).px) << f;
+    NoWorkingFiles();
+    fs::remove(s.path);
+  }
+  params.desktop = desktop;
+  params.outputName.clear();
+  const SairokuResult s = Save();
+  EXPECT_FALSE(s.keptInFolder);
+  EXPECT_EQ(fs::path(s.path).parent_path(), fs::path(desktop));
 }
 
 TEST(RenderNames, OutputNamesNeverOverwrite) {
