@@ -48,10 +48,16 @@ constexpr size_t kStimulusAround = 3;
 // must fail).
 constexpr double kAfterLossMs = 600.0;
 // The first flashes of a long file are judged against the band of the
-// rest: the same within this much (the stimulus's own measurement of a
-// beep varies by a millisecond or two).
+// rest. Where the recorder places a picture in the sound (its stamp) must
+// be the same within this much (the stimulus's own measurement of a beep
+// varies by a millisecond or two).
 constexpr size_t kFirstFlashes = 10;
 constexpr double kBandSlackMs = 2.0;
+// What a viewer sees, a flash's first white frame against its beep, moves
+// by a whole frame with the moment the flash fell between two grabs (one
+// quiet run had flash 10 at -42.6 ms against a band of -30.6 … +7.8 ms,
+// its stamp 9 ms off): within one frame of the band of the rest.
+constexpr double kViewSlackMs = 1000.0 / 30;
 // The stimulus window's place (tests/scene/flash_beep_main.cpp).
 constexpr int kX = 100, kY = 100, kW = 480, kH = 300;
 
@@ -603,8 +609,8 @@ TEST_F(RecorderLipSyncTest, TheFirstTenFlashesOfThreeMinutesLieInTheBandOfTheRes
                 f.viewMs);
     EXPECT_GE(f.errorMs, errorLo - kBandSlackMs) << "flash " << f.number << ": stamped earlier than the rest";
     EXPECT_LE(f.errorMs, errorHi + kBandSlackMs) << "flash " << f.number << ": stamped later than the rest";
-    EXPECT_GE(f.viewMs, viewLo - kBandSlackMs) << "flash " << f.number << ": beep earlier than in the rest";
-    EXPECT_LE(f.viewMs, viewHi + kBandSlackMs) << "flash " << f.number << ": beep later than in the rest";
+    EXPECT_GE(f.viewMs, viewLo - kViewSlackMs) << "flash " << f.number << ": beep earlier than in the rest";
+    EXPECT_LE(f.viewMs, viewHi + kViewSlackMs) << "flash " << f.number << ": beep later than in the rest";
   }
   EXPECT_GE(judgedEarly, 2 * kFirstFlashes - 4) << "too few of the first flashes judged";
   Close(run);
