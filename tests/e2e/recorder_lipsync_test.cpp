@@ -49,10 +49,12 @@ constexpr size_t kStimulusAround = 3;
 constexpr double kAfterLossMs = 600.0;
 // The first flashes of a long file are judged against the band of the
 // rest. Where the recorder places a picture in the sound (its stamp) must
-// be the same within this much (the stimulus's own measurement of a beep
-// varies by a millisecond or two).
+// be the same within a third of a frame: on a quiet machine the band of the
+// rest can be as narrow as -2.6 … +4.5 ms, and the stimulus's own timing
+// moves a flash by a few milliseconds (one came at -5.4 ms), while the
+// transient this guards against is a frame or more.
 constexpr size_t kFirstFlashes = 10;
-constexpr double kBandSlackMs = 2.0;
+constexpr double kBandSlackMs = 10.0;
 // What a viewer sees, a flash's first white frame against its beep, moves
 // by a whole frame with the moment the flash fell between two grabs (one
 // quiet run had flash 10 at -42.6 ms against a band of -30.6 … +7.8 ms,
