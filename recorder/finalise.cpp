@@ -15,6 +15,7 @@
 #include "common/avi/editable_stream.h"
 #include "common/avi/save_streams.h"
 #include "common/win/product_folder.h"
+#include "common/win/settings_file.h"
 #include "common/win/program.h"
 #include "common/win/wave_save.h"
 #include "recorder/capture_ring.h"
@@ -53,11 +54,6 @@ void PartsSoundPlay(const char* name)
 void Show(int id, bool show)
 {
     ShowWindow(MainItem(id), show ? SW_SHOW : SW_HIDE);
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Sound of file i as long as its video, written as a WAV file at `path`.
@@ -204,11 +200,11 @@ void Deliver(int i, bool withSound, bool* baseMade)
         OutBaseNameMake();
         *baseMade = true;
     }
-    const std::string target = UniqueOutputName(glOutBaseName, ".avi", Exists);
+    const std::string target = UniqueOutputName(glOutBaseName, ".avi", PathExists);
     if (glStillBase.empty()) {
         glStillBase = target.substr(0, target.size() - 4);
     }
-    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", Exists);
+    const std::string wav = UniqueOutputName(std::string(glOutBaseName) + "s" + std::to_string(i), ".wav", PathExists);
     RecRecordDelivering(i, glOutBaseName, target, withSound ? wav : std::string());
     if (!withSound) {
         char video[MAX_PATH];

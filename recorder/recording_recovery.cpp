@@ -20,6 +20,7 @@
 #include "common/core/wave_file.h"
 #include "common/win/file_map.h"
 #include "common/win/product_folder.h"
+#include "common/win/settings_file.h"
 #include "common/win/program.h"
 #include "common/win/trace.h"
 #include "recorder/capture_ring.h"
@@ -84,11 +85,6 @@ std::string BufferName(int n) { return Named("Vemtra_Free_glWaveP%d.txt", n); }
 std::string SlotName(int slot) { return Named("Vemtra_glBufBMP%d.txt", slot); }
 const char kRecordName[] = "録画中.txt";
 
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string NameOf(const std::string& path)
 {
     return PathFileNamePart(path);
@@ -100,7 +96,7 @@ std::string NameOf(const std::string& path)
 std::string Piece(const Place& at, bool map, const std::string& name)
 {
     const std::string held = (map ? at.map : at.product) + "\\" + name;
-    if (Exists(held)) {
+    if (PathExists(held)) {
         return held;
     }
     const Place live = Live();
@@ -113,7 +109,7 @@ void PieceHold(const Place& at, bool map, const std::string& name)
 {
     const std::string held = (map ? at.map : at.product) + "\\" + name;
     const std::string from = Piece(at, map, name);
-    if (from != held && Exists(from)) {
+    if (from != held && PathExists(from)) {
         MoveFileExA(from.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
 }
@@ -383,10 +379,10 @@ Failure FileRecover(RecoveryRecord& r, RecoveryFile& f, const std::string& base,
     vi.dwRate = rate.dwRate;
     avi::EditStreamSetStreamInfo(*videoEdit, vi);
 
-    const std::string aviTarget = UniqueOutputName(base, ".avi", Exists);
+    const std::string aviTarget = UniqueOutputName(base, ".avi", PathExists);
     const bool wavOut = r.withSound && r.wavWanted;
     const std::string wavTarget =
-        wavOut ? UniqueOutputName(base + "s" + std::to_string(f.number), ".wav", Exists) : std::string();
+        wavOut ? UniqueOutputName(base + "s" + std::to_string(f.number), ".wav", PathExists) : std::string();
     const uint64_t outBytes = FileSize(videoPath) + FileSize(tailPath) + uint64_t(len.soundBytes) * (wavOut ? 2 : 1);
     // Named in the record before they are written: a crash now leaves
     // incomplete files that the next start removes.
@@ -466,7 +462,7 @@ RecoveryRecord RecordOf(const std::string& text, const Place& at)
     for (int n = 1; n <= kRecoveryFileMax; ++n) {
         const bool listed = std::any_of(r.files.begin(), r.files.end(),
                                         [n](const RecoveryFile& f) { return f.number == n; });
-        if (listed || !Exists(Piece(at, false, VideoName(n)))) {
+        if (listed || !PathExists(Piece(at, false, VideoName(n)))) {
             continue;
         }
         RecoveryFile f;
@@ -523,7 +519,7 @@ bool HeldRecover(const Place& at)
         }
         // A file in which no frame was written is not delivered by the
         // finalisation either.
-        if (f.frames == 0 && !Exists(Piece(at, false, VideoName(f.number))) && r.ring.file != f.number) {
+        if (f.frames == 0 && !PathExists(Piece(at, false, VideoName(f.number))) && r.ring.file != f.number) {
             f.delivered = 1;
             FileForget(at, f.number);
             continue;
@@ -579,7 +575,7 @@ bool LiveAdopt()
     }
     for (int k = 1; k <= kPlaceMax; ++k) {
         const Place at = Held(k);
-        if (Exists(at.product + "\\" + kRecordName)) {
+        if (PathExists(at.product + "\\" + kRecordName)) {
             continue;
         }
         for (const std::string& root : {Live().product + "\\復元待ち", Live().map + "\\復元待ち"}) {
@@ -601,7 +597,7 @@ void LiveCancelledDrop()
     const std::string live = Live().product + "\\" + kRecordName;
     std::string text;
     bool busy = false;
-    if (!Exists(cancel) || !RecordRead(live, &text, &busy)) {
+    if (!PathExists(cancel) || !RecordRead(live, &text, &busy)) {
         return;
     }
     const Place at = Live();
@@ -630,7 +626,7 @@ bool RecoveryPending()
         return true;
     }
     for (int k = 1; k <= kPlaceMax; ++k) {
-        if (Exists(Held(k).product + "\\" + kRecordName)) {
+        if (PathExists(Held(k).product + "\\" + kRecordName)) {
             return true;
         }
     }

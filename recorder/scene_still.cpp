@@ -9,6 +9,7 @@
 #include "common/core/bmp_file.h"
 #include "common/win/product_folder.h"
 #include "common/win/program.h"
+#include "common/win/settings_file.h"
 #include "recorder/capture_state.h"
 #include "recorder/core/output_name.h"
 #include "recorder/main_controls.h"
@@ -52,11 +53,6 @@ bool FileWriteExclusive(const char* path, const void* bytes, DWORD size)
     const bool ok = WriteFile(f, bytes, size, &put, nullptr) && put == size;
     CloseHandle(f);
     return ok;
-}
-
-bool PathExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

@@ -68,3 +68,8 @@ DWORD FileWriteMy2(const char* path, const void* data, DWORD bytes)
     CloseHandleRetry(h);
     return written;
 }
+
+bool PathExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "common/core/settings_text.h"
 
 // Copies line `lineIndex` of the text file at `path` into `dest` (at least
@@ -20,6 +22,9 @@ HANDLE FileCreateForWrite(const char* path);
 // Writes a whole file without any message; false when it could not be
 // created or not all bytes reached it.
 bool FileWriteWhole(const char* path, const void* data, DWORD bytes, DWORD* written);
+
+// A file or folder of that path is there.
+bool PathExists(const std::string& path);
 
 // Closes a handle, retrying a failing close a bounded number of times.
 BOOL CloseHandleRetry(HANDLE h);
