@@ -159,7 +159,8 @@ void Grab(HDC surface)
 }
 
 // With the slideshow attached, the panel as it is on screen (its black
-// right edge too) fills the strip right of the range.
+// right edge too) fills the strip right of the range. It is copied with
+// every grab, before the change is judged: a slide that changes is a change.
 void SlideShowCopy(HDC surface)
 {
     HDC panel = glhSSWndDC;
@@ -173,7 +174,6 @@ void SlideShowCopy(HDC surface)
 // grabbed at `grabMs`.
 void Accept(int file, uint32_t tickTime, uint32_t grabMs)
 {
-    SlideShowCopy(glGamenSUglBufDC[1].memDC);
     const int cap = glCapSlot, prev = glPrevSlot;
     glSlotWaveBytes[cap] = glFileWaveBytes[file] + RunPosAt(grabMs);
     glSlotMs[prev] = SlotMsCal(glSlotWaveBytes[cap], glSlotWaveBytes[prev], glTiming.bytesPerMs);
@@ -255,6 +255,7 @@ void GrabLoop(int file, uint32_t tickTime)
         const uint32_t grabStart = timeGetTime();
         Grab(surface.memDC);
         PointerIntoGrab(SlotPixels(glCapSlot));
+        SlideShowCopy(surface.memDC);
         const uint32_t grabMs = grabStart + (timeGetTime() - grabStart) / 2;
         int prev = glCapSlot - 1;
         if (prev == -1) {
@@ -266,7 +267,9 @@ void GrabLoop(int file, uint32_t tickTime)
         if (p == nullptr || c == nullptr || glJunbiChuuFlag) {
             return;
         }
-        const int32_t change = ChangeMeasure(p, c, glFrameLayout, glYokogireBoushiFlag != 0, &glJunbiChuuFlag);
+        const int32_t change =
+            ChangeMeasure(p, c, glFrameLayout, glYokogireBoushiFlag != 0, &glJunbiChuuFlag) +
+            (glSSTsukeFlag ? StripChangeMeasure(p, c, glFrameLayout, glSSWidth, glSSHeight, &glJunbiChuuFlag) : 0);
         glSlotChange[glCapSlot] = change;
         int32_t noChangeRun = glNoChangeRun, retryCount = glRetryCount;
         const GrabVerdict v =

@@ -75,3 +75,18 @@ int32_t ChangeMeasureOf(const ChangeCounts& counts, bool yokogireBoushi)
     }
     return sum;
 }
+
+int32_t StripChangeMeasure(const uint8_t* prev, const uint8_t* cur, const FrameLayout& f, int32_t stripWidth,
+                           int32_t stripHeight, const std::atomic<uint8_t>* junbiChuu)
+{
+    if (stripWidth <= 0 || stripHeight <= 0) {
+        return 0;
+    }
+    FrameLayout strip = f;
+    strip.offsetX = f.offsetX + f.scaledWidth;
+    strip.offsetY = 0;
+    strip.scaledWidth = stripWidth;
+    strip.scaledHeight = stripHeight;
+    const ChangeCounts c = ChangeCount(prev, cur, strip, junbiChuu);
+    return c.top + c.middle + c.bottom;
+}

@@ -29,3 +29,10 @@ inline int32_t ChangeMeasure(const uint8_t* prev, const uint8_t* cur, const Fram
 {
     return ChangeMeasureOf(ChangeCount(prev, cur, f, junbiChuu), yokogireBoushi);
 }
+
+// With the slideshow attached, the strip of `stripWidth` × `stripHeight` right
+// of the scaled range, from the top of the frame, is recorded too: its
+// differing colour bytes on the same kind of grid, so that a slide changing
+// beside a still range is a change. 0 without a strip.
+int32_t StripChangeMeasure(const uint8_t* prev, const uint8_t* cur, const FrameLayout& f, int32_t stripWidth,
+                           int32_t stripHeight, const std::atomic<uint8_t>* junbiChuu = nullptr);

@@ -352,7 +352,16 @@ TEST_F(EditorRenderTest, RandomActionsDuringARenderOfAMinuteLeaveEveryFrameDeliv
       if (!seen) return;
     }
   };
+  // The loop is bounded: a render that never ends, or a window the loop
+  // cannot answer, fails with what was open instead of a timeout.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
   while (!ended) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::cout << "screenshot: " << SaveScreenshot("random-actions-stuck") << "\n";
+      for (const WindowFacts& w : driver().windows(pid_))
+        if (w.visible) std::cout << "open: \"" << w.cls << "\" \"" << w.title << "\"\n";
+      FAIL() << "the render did not end within 200 s of random actions (" << actions << " actions)";
+    }
     ++actions;
     switch (rng() % 7) {
       case 0: source_->Drop(X(kBarLeft + 100), Y(kBarTop + 40), {other}); break;

@@ -757,10 +757,10 @@ TEST_F(RecorderOptionsTest, OverAnEditControlTheIBeamIsRecorded) {
 // "スライドショー自動": the strip of the recording shows the three colours in
 // turn. Then, in standby, a right-click removes the last slide and the show
 // goes on with the others; a file that is no picture brings exactly one box
-// and the show goes on.
+// and the show goes on. The range lies on the still desktop: the slides
+// alone change what is recorded, from the first picture on.
 TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnAfterRemovalsAndBadFiles) {
   WriteSetting(folder, "ＳＳ秒数.txt", "1");
-  StartScene();
   StartRecorder();
   // 300 x 300 in a 544 x 306 frame: the panel gets the 244 columns right of it.
   SelectRange(100, 120, 400, 420, kIdNo);
@@ -811,15 +811,23 @@ TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnA
     return seen;
   };
   // The right-click removes the last slide while it shows: at the moment it
-  // comes up, so that the click lands within its second.
-  char before = now();
-  WaitUntil([&] {
-    const char c = now();
-    const bool up = c == 'b' && before != 'b';
-    before = c;
-    return up;
-  }, 20000, "the blue slide, the last one, comes up", 0);
-  driver().clickAt(pc.centerX(), pc.centerY(), "right");
+  // comes up, so that the click lands within its second. A click that came
+  // after its second removed nothing (the panel's title says "削除" when it
+  // did), and is made again on the next turn of the blue slide.
+  bool removed = false;
+  for (int turn = 0; turn < 5 && !removed; ++turn) {
+    char before = now();
+    WaitUntil([&] {
+      const char c = now();
+      const bool up = c == 'b' && before != 'b';
+      before = c;
+      return up;
+    }, 20000, "the blue slide, the last one, comes up", 0);
+    driver().clickAt(pc.centerX(), pc.centerY(), "right");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!(removed = driver().text(panel) == "削除") && std::chrono::steady_clock::now() < until) Pause(100);
+  }
+  ASSERT_TRUE(removed) << "a right-click on the last slide removes it";
   const std::string after_removal = shown(4);
   std::cerr << "[e2e] after the removal: " << after_removal << "\n";
   EXPECT_EQ(after_removal.find('b'), std::string::npos) << "the removed slide is gone";

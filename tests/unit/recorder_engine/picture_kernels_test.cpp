@@ -88,6 +88,39 @@ TEST(ChangeMeasure, MissingPictureOrPreparationStopsEarly)
     EXPECT_GT(ChangeMeasure(prev.data(), cur.data(), f, false, &junbi), 0);
 }
 
+// The slideshow strip beside a range: 300 × 300 range at the left of a
+// 544 × 306 frame, the strip the 244 columns right of it. A slide that
+// changes is a change even while the range stays still; the range's own
+// measure never sees the strip.
+TEST(ChangeMeasure, TheSlideshowStripCountsBesideAStillRange)
+{
+    const FrameLayout f = FrameLayoutMake(544, 306, 300, 300, 0, 0);
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;  // changed pixels, frame coordinates
+        bool rangeChanged, stripChanged;
+    } const cases[] = {
+        {"a new slide", 300, 0, 534, 306, false, true},
+        {"the strip's lower half", 300, 153, 544, 306, false, true},
+        {"the range only", 0, 0, 300, 300, true, false},
+        {"the margin under the range", 0, 300, 300, 306, false, false},
+        {"nothing", 0, 0, 0, 0, false, false},
+    };
+    const std::vector<uint8_t> prev = Frame(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> cur = prev;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) Paint(&cur, f, x, y, 0xEE);
+        EXPECT_EQ(ChangeMeasure(prev.data(), cur.data(), f, false) != 0, c.rangeChanged);
+        EXPECT_EQ(StripChangeMeasure(prev.data(), cur.data(), f, 244, 306) != 0, c.stripChanged);
+    }
+    // Without a strip, or a strip past the buffer, nothing is read outside.
+    std::vector<uint8_t> cur = Frame(f, 0x99);
+    EXPECT_EQ(StripChangeMeasure(prev.data(), cur.data(), f, 0, 306), 0);
+    EXPECT_GT(StripChangeMeasure(prev.data(), cur.data(), f, 400, 400), 0);
+}
+
 TEST(ChangeMeasure, RangeLargerThanTheBufferStaysInside)
 {
     // A stale layout whose range reaches past the frame must not read
