@@ -17,6 +17,7 @@
 #include "editor/editor_resources.h"
 #include "editor/main_menu.h"
 #include "editor/main_window.h"
+#include "editor/undo_commands.h"
 #include "editor/timeline_view.h"
 
 namespace {
@@ -121,6 +122,9 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             break;
+        }
+        if (UndoKey(msg)) {
+            continue;
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

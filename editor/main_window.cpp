@@ -31,6 +31,7 @@
 #include "editor/preview_sound.h"
 #include "editor/right_click_menu.h"
 #include "editor/timeline_view.h"
+#include "editor/undo_commands.h"
 
 UINT glWaveInSuu;
 UINT glWaveOutSuu;
@@ -144,6 +145,8 @@ void MainWndCreate(HWND hwnd)
 
 void MainWndDestroy(HWND hwnd)
 {
+    // A normal end: nothing to restore at the next start.
+    SavedEditRemove();
     PreviewSoundStop();
     ProductFileDelete("\\PXが変換保存.bmp");
     if (glSairokuWaveP != nullptr) {
@@ -209,6 +212,8 @@ void MenuCommand(int id)
 {
     switch (id) {
     case kMenuCompress: Gated(SairokuAction::kCodec, SairokuCodecChoose); break;
+    case kMenuUndo: UndoCommand(false); return;
+    case kMenuRedo: UndoCommand(true); return;
     case kMenuHozon: Gated(SairokuAction::kRender, HozonCommand); break;
     case kMenuKoukaSaisei: Gated(SairokuAction::kRender, KoukaSaiseiCommand); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
@@ -289,6 +294,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (SairokuCloseDue()) {
             DestroyWindow(hwnd);
         } else if (!glSairokuChuu) {
+            // What was changed in the render's pause becomes one step.
+            EditStepRecord("保存処理中の変更");
             SairokuButtonsIdle();
             // The position numbers stood still while the render ran; they
             // show where the editor is now (0 after a save).
@@ -326,6 +333,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         MozaicMouseUpWin(hwnd);
         ScrubEnd();
         TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        EditStepRecord("区間の移動");
         return 0;
     case WM_DROPFILES:
         if (!SairokuActionAllowed(SairokuAction::kDrop)) {
@@ -333,6 +341,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         EditorDropFiles(reinterpret_cast<HDROP>(wParam));
+        EditStepRecord("読み込み");
         return 0;
     case WM_TIMER:
         MozaicBlinkTick(hwnd);
@@ -358,6 +367,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             }
         } else {
             MenuCommand(id);
+        }
+        // The one place a document-changing command becomes a step.
+        if (id != kMenuUndo && id != kMenuRedo) {
+            EditStepRecord(EditStepName(id));
         }
         return 0;
     }

@@ -39,3 +39,6 @@ void MediaElementsRelease();
 // Installs the release of the Win32 side of elements whose last segment
 // is deleted; called once at start-up.
 void MediaReleaserInstall();
+// That release itself (the undo history frees through it).
+class ElementReleaser;
+ElementReleaser* MediaReleaserGet();

@@ -1,0 +1,30 @@
+// Undo and redo in the window, and the saved edit in the settings folder
+// (docs/editor-project.md). The history itself is portable
+// (editor/core/undo_history.h).
+#pragma once
+
+#include <windows.h>
+
+// Before the first load: the history becomes the core's releaser (with the
+// Win32 release behind it) and starts at the current document.
+void UndoInstall();
+
+// After every command, drop and mouse action that may have changed the
+// document: a step named `what` when it did, and the saved edit written
+// again. Nothing while a render runs (its end records).
+void EditStepRecord(const char* what);
+
+// The name of the step a menu or button command makes.
+const char* EditStepName(int id);
+
+// "元に戻す(&U)" and "やり直す(&R)", Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z: refused
+// with a box during a render; the view is drawn again and the hint names
+// the step.
+void UndoCommand(bool redo);
+
+// Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z of a key message for the main window: true
+// when it was one of them (and was carried out).
+bool UndoKey(const MSG& msg);
+
+// A normal end: the saved edit is removed.
+void SavedEditRemove();
