@@ -185,7 +185,7 @@ void Step(int direction)
 }  // namespace
 
 // A picture's new silence of `samples` samples in its file-backed block.
-void PictureSilenceRebuild(int32_t el, size_t samples)
+void PictureSilenceMake(int32_t el, size_t samples)
 {
     BufDeleteByFSFM(&glElWaveBuf[el]);
     int16_t* silence = reinterpret_cast<int16_t*>(
@@ -230,7 +230,7 @@ void PictureLengthChange()
                                          static_cast<int32_t>(HanyouRowValue(2)),
                                          static_cast<int32_t>(HanyouRowValue(3)));
     const bool all = HanyouRowValue(5) != 0;
-    PictureLengthApply(t, all, PictureSilenceRebuild);
+    PictureLengthApply(t, all, PictureSilenceMake);
     ViewRefresh(glNowKukanNum);
 }
 

@@ -13,7 +13,7 @@ void KugiruCommand();
 
 // A picture's new silence of `samples` zeroed samples in its file-backed
 // block (the length command and the undo of it).
-void PictureSilenceRebuild(int32_t el, size_t samples);
+void PictureSilenceMake(int32_t el, size_t samples);
 
 // Everything the view shows of the document drawn again: every thumbnail,
 // the strips, regions, preview picture, positions and total time.

@@ -49,7 +49,7 @@ void UndoInstall()
         return;
     }
     installed = true;
-    UndoAttach(MediaReleaserGet(), PictureSilenceRebuild);
+    UndoAttach(MediaReleaserGet(), PictureSilenceMake);
 }
 
 void EditStepRecord(const char* what)
