@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
   const double mixMs = Ms(std::chrono::steady_clock::now() - t0);
   const size_t afterMix = UndoBytes();
   copyPeerBytes += kSamples * 2;
+  // The mixed sound's segment goes, as after every mix.
   glWaveTrackFlag = 1;
   glWaveSentakuKukan = 0;
-  KukanDelete();
   WaveKukanDelete();
   Step("削除", folder);
 

@@ -138,7 +138,9 @@ TEST(ProjectFile, PathsRelativeToTheFolderAndBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(PathRelative(c.base, c.path), c.rel);
-    if (c.rel[0] != 0) EXPECT_TRUE(PathJoin(c.base, c.rel) == c.path || c.path[0] == 'c');
+    if (c.rel[0] != 0) {
+      EXPECT_TRUE(PathJoin(c.base, c.rel) == c.path || c.path[0] == 'c');
+    }
   }
   EXPECT_EQ(PathFolder("C:\\a\\b\\x.vep"), "C:\\a\\b");
   EXPECT_EQ(PathJoin("E:\\moved\\proj", "..\\rec\\a.avi"), "E:\\moved\\rec\\a.avi");
@@ -162,7 +164,9 @@ TEST(SampleResidue, GivesBackEverySampleForAnyDifferences) {
     r.Encode(old.data(), predicted.data(), n);
     r.Decode(predicted.data(), back.data());
     ASSERT_EQ(back, old) << round;
-    if (kind == 0) EXPECT_LE(r.Bytes(), sizeof r + 8 + n / 64 / 8 + 8);
+    if (kind == 0) {
+      EXPECT_LE(r.Bytes(), sizeof r + 8 + n / 64 / 8 + 8);
+    }
   }
 }
 

@@ -1,0 +1,146 @@
+// Undo and redo through the real window: a split and a brightness, Ctrl+Z
+// twice brings the time bar and the boundaries' trace line back to before
+// the split, Ctrl+Y twice brings both steps back; the hints in the title
+// name the steps; the saved edit in the settings folder follows every step
+// and is gone after a normal end.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_e2e.h"
+
+using namespace vemtra_e2e;
+
+namespace {
+
+class EditorUndoTest : public EditorE2eTest {
+ protected:
+  void Start() {
+    folder_ = std::make_unique<ProductFolder>("Vemtra");
+    // The parameter dialog opens away from the preview and the bar.
+    std::filesystem::create_directories(folder_->file("個人設定"));
+    WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
+    StartFrom(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+  }
+  // The last boundaries line the editor traced since the last call.
+  std::string LastBoundaries() {
+    std::string last;
+    for (const std::string& field : driver().call({"trace_take", std::to_string(pid_)})) {
+      const size_t at = field.find("Kukan");
+      if (at != std::string::npos) last = field.substr(at);
+    }
+    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+    return last;
+  }
+  std::string WaitBoundaries(const std::string& want) {
+    std::string seen;
+    WaitUntil(
+        [&] {
+          const std::string l = LastBoundaries();
+          if (!l.empty()) seen = l;
+          return seen == want;
+        },
+        30000, "the trace line " + want);
+    return seen;
+  }
+  void Keys(bool shift, const char* key) {
+    driver().focus(main_);
+    driver().keyDown("CTRL");
+    if (shift) driver().keyDown("SHIFT");
+    driver().key(key);
+    if (shift) driver().keyUp("SHIFT");
+    driver().keyUp("CTRL");
+  }
+  void WaitTitle(const std::string& text) {
+    WaitUntil([&] { return driver().text(main_) == text; }, 30000, "the title " + text);
+  }
+  // Brightness +40 on the selected segment through the menu bar.
+  void Brighten() {
+    for (int attempt = 0;; ++attempt) {
+      driver().focus(main_);
+      driver().keyDown("MENU");
+      driver().key("A");
+      driver().keyUp("MENU");
+      try {
+        WaitUntil([&] { return driver().findWindow("#32768", "") != 0; }, 3000, "the popup of 明るさ");
+        break;
+      } catch (const E2eError&) {
+        if (attempt == 2) throw;
+        driver().key("ESC");
+        driver().key("ESC");
+      }
+    }
+    driver().key("L");
+    const Hwnd dlg = driver().waitWindow("NORMALDLG", "明るさ", pid_, 30000);
+    driver().setText(dlg, kHanyouNumber + 1, "40");
+    driver().click(dlg, kHanyouOk);
+    driver().waitGone(dlg);
+  }
+  std::string SavedEdit() {
+    const std::string path = folder_->file("個人設定/編集中のデータ.txt");
+    return std::filesystem::exists(path) ? ReadFile(path) : "";
+  }
+};
+
+TEST_F(EditorUndoTest, SplitBrightenUndoTwiceRedoTwice) {
+  Start();
+  driver().call({"trace_start"});
+  TempFolder media;
+  const std::string a = media.path() + "/a.avi";
+  RecordingMake(a, "0x808080", 90, 440);
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {a});
+  WaitUntil([&] { return Upper(kIdUpDown) == 89; }, 30000, "the recording loaded");
+  WaitUntil([&] { return SavedEdit().find("KukanSuu=1\r\n") != std::string::npos; }, 15000,
+            "the saved edit of the load");
+  const int total = 90;
+  const std::vector<unsigned> before = BarRow(kBarTop + 6);
+
+  // Split in the middle, then brighten the new segment.
+  driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(45, total)), Y(kKnobTop + 20), 8);
+  WaitUntil([&] { return Number(kIdKoma) > 30; }, 15000, "the knob in the middle");
+  const int p = Number(kIdKoma);
+  ASSERT_LT(p, 60);
+  Press(kIdKugiru);
+  const std::string split = "Kukan 0 " + std::to_string(p) + " 90 | Wave 0";
+  WaitBoundaries(split);
+  WaitText(kIdKoma, std::to_string(p + 1));
+  const std::vector<unsigned> afterSplit = BarRow(kBarTop + 6);
+  ASSERT_NE(afterSplit, before);
+  Brighten();
+  WaitUntil([&] { return SavedEdit().find("Akarusa=0 40 ") != std::string::npos; }, 15000,
+            "the saved edit of the brightness");
+
+  // Ctrl+Z: the brightness goes, the hint names it.
+  Keys(false, "Z");
+  WaitTitle("（‘ v‘）/　「明るさ」を元に戻しました。Ctrl+Yでやり直せます。");
+  WaitUntil([&] { return SavedEdit().find("Akarusa=0 0 ") != std::string::npos; }, 15000,
+            "the saved edit without the brightness");
+  // Ctrl+Z: the split goes; bar and trace line as before it.
+  Keys(false, "Z");
+  WaitTitle("（‘ v‘）/　「区切る」を元に戻しました。Ctrl+Yでやり直せます。");
+  WaitBoundaries("Kukan 0 90 | Wave 0");
+  WaitUntil([&] { return BarRow(kBarTop + 6) == before; }, 15000, "the bar as before the split");
+  EXPECT_NE(SavedEdit().find("KukanSuu=1\r\n"), std::string::npos);
+  // Nothing more to undo: a hint, no change.
+  Keys(false, "Z");
+  WaitTitle("（‘ v‘）/　元に戻せる操作はもうありません。");
+
+  // Ctrl+Y, then Ctrl+Shift+Z: both come back.
+  Keys(false, "Y");
+  WaitTitle("（‘ v‘）/　「区切る」をやり直しました。");
+  WaitBoundaries(split);
+  WaitUntil([&] { return BarRow(kBarTop + 6) == afterSplit; }, 15000, "the bar split again");
+  Keys(true, "Z");
+  WaitTitle("（‘ v‘）/　「明るさ」をやり直しました。");
+  WaitUntil([&] { return SavedEdit().find("Akarusa=0 40 ") != std::string::npos; }, 15000,
+            "the saved edit with the brightness again");
+  WaitBoundaries(split);
+
+  // A normal end removes the saved edit.
+  Close();
+  EXPECT_FALSE(std::filesystem::exists(folder_->file("個人設定/編集中のデータ.txt")));
+}
+
+}  // namespace
