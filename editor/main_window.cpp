@@ -332,7 +332,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         MozaicMouseUpWin(hwnd);
         ScrubEnd();
-        TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        {
+            const EditStepScope scope;
+            TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        }
         EditStepRecord("区間の移動");
         return 0;
     case WM_DROPFILES:
@@ -340,7 +343,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             DragFinish(reinterpret_cast<HDROP>(wParam));
             return 0;
         }
-        EditorDropFiles(reinterpret_cast<HDROP>(wParam));
+        {
+            const EditStepScope scope;
+            EditorDropFiles(reinterpret_cast<HDROP>(wParam));
+        }
         EditStepRecord("読み込み");
         return 0;
     case WM_TIMER:
@@ -361,15 +367,19 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (lParam != 0) {
-            if (HIWORD(wParam) == BN_CLICKED) {
-                ButtonCommand(hwnd, id);
+        const bool command = lParam == 0 || HIWORD(wParam) == BN_CLICKED;
+        {
+            const EditStepScope scope;
+            if (lParam != 0) {
+                if (HIWORD(wParam) == BN_CLICKED) {
+                    ButtonCommand(hwnd, id);
+                }
+            } else {
+                MenuCommand(id);
             }
-        } else {
-            MenuCommand(id);
         }
         // The one place a document-changing command becomes a step.
-        if (id != kMenuUndo && id != kMenuRedo) {
+        if (command && id != kMenuUndo && id != kMenuRedo) {
             EditStepRecord(EditStepName(id));
         }
         return 0;

@@ -15,6 +15,7 @@
 namespace {
 
 bool installed = false;
+int depth = 0;
 
 void SavedEditPath(char* path, const char* tail) { ProductPath(path, tail); }
 
@@ -54,13 +55,16 @@ void UndoInstall()
 
 void EditStepRecord(const char* what)
 {
-    if (!installed || glSairokuChuu) {
+    if (!installed || glSairokuChuu || depth > 0) {
         return;
     }
     if (UndoRecord(what)) {
         SavedEditWrite();
     }
 }
+
+EditStepScope::EditStepScope() { ++depth; }
+EditStepScope::~EditStepScope() { --depth; }
 
 const char* EditStepName(int id)
 {

@@ -12,7 +12,16 @@ void UndoInstall();
 // After every command, drop and mouse action that may have changed the
 // document: a step named `what` when it did, and the saved edit written
 // again. Nothing while a render runs (its end records).
+// Messages handled inside another one (a control's notification sent while
+// a command redraws, a drop's boxes) make no step of their own: the handler
+// holds an EditStepScope while it works, and only the outermost records.
 void EditStepRecord(const char* what);
+struct EditStepScope {
+    EditStepScope();
+    ~EditStepScope();
+    EditStepScope(const EditStepScope&) = delete;
+    EditStepScope& operator=(const EditStepScope&) = delete;
+};
 
 // The name of the step a menu or button command makes.
 const char* EditStepName(int id);

@@ -1,6 +1,7 @@
 // Undo and redo through the real window: a split and a brightness, Ctrl+Z
 // twice brings the time bar and the boundaries' trace line back to before
-// the split, Ctrl+Y twice brings both steps back; the hints in the title
+// the split, once more takes the load back (and Ctrl+Y brings it again),
+// Ctrl+Y and Ctrl+Shift+Z bring both edits back; the hints in the title
 // name the steps; the saved edit in the settings folder follows every step
 // and is gone after a normal end.
 #include <chrono>
@@ -123,11 +124,18 @@ TEST_F(EditorUndoTest, SplitBrightenUndoTwiceRedoTwice) {
   WaitBoundaries("Kukan 0 90 | Wave 0");
   WaitUntil([&] { return BarRow(kBarTop + 6) == before; }, 15000, "the bar as before the split");
   EXPECT_NE(SavedEdit().find("KukanSuu=1\r\n"), std::string::npos);
-  // Nothing more to undo: a hint, no change.
+  // The load is a step too; then there is nothing more to undo.
+  Keys(false, "Z");
+  WaitTitle("（‘ v‘）/　「読み込み」を元に戻しました。Ctrl+Yでやり直せます。");
+  WaitBoundaries("Kukan 0 | Wave 0");
   Keys(false, "Z");
   WaitTitle("（‘ v‘）/　元に戻せる操作はもうありません。");
+  Keys(false, "Y");
+  WaitTitle("（‘ v‘）/　「読み込み」をやり直しました。");
+  WaitBoundaries("Kukan 0 90 | Wave 0");
+  WaitUntil([&] { return BarRow(kBarTop + 6) == before; }, 15000, "the bar of the load again");
 
-  // Ctrl+Y, then Ctrl+Shift+Z: both come back.
+  // Ctrl+Y, then Ctrl+Shift+Z: both edits come back.
   Keys(false, "Y");
   WaitTitle("（‘ v‘）/　「区切る」をやり直しました。");
   WaitBoundaries(split);
