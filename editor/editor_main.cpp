@@ -17,6 +17,7 @@
 #include "editor/editor_resources.h"
 #include "editor/main_menu.h"
 #include "editor/main_window.h"
+#include "editor/project_open.h"
 #include "editor/undo_commands.h"
 #include "editor/timeline_view.h"
 
@@ -116,6 +117,8 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
     if (main == nullptr) {
         return 0;
     }
+    // An edit the last run left behind (it did not end normally).
+    SavedEditRestoreAsk();
 
     MSG msg;
     for (;;) {

@@ -19,6 +19,8 @@ int depth = 0;
 
 void SavedEditPath(char* path, const char* tail) { ProductPath(path, tail); }
 
+}  // namespace
+
 // The saved edit: written to a new file, then renamed over the old one, so a
 // crash in the middle leaves the last whole one.
 void SavedEditWrite()
@@ -41,8 +43,6 @@ void SavedEditWrite()
     }
     MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
-
-}  // namespace
 
 void UndoInstall()
 {

@@ -35,5 +35,8 @@ void UndoCommand(bool redo);
 // when it was one of them (and was carried out).
 bool UndoKey(const MSG& msg);
 
+// The saved edit written now (after an open or restore).
+void SavedEditWrite();
+
 // A normal end: the saved edit is removed.
 void SavedEditRemove();

@@ -151,4 +151,74 @@ TEST_F(EditorUndoTest, SplitBrightenUndoTwiceRedoTwice) {
   EXPECT_FALSE(std::filesystem::exists(folder_->file("個人設定/編集中のデータ.txt")));
 }
 
+// Edits, then the editor killed: the next start asks to restore the edit;
+// after yes the time bar and the trace line are those before the kill.
+TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
+  Start();
+  driver().call({"trace_start"});
+  TempFolder media;
+  const std::string a = media.path() + "/a.avi";
+  const std::string b = media.path() + "/b.avi";
+  RecordingMake(a, "0x808080", 90, 440);
+  RecordingMake(b, "0x2040C0", 60, 660);
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {a, b});
+  WaitUntil([&] { return Upper(kIdUpDown) == 149; }, 30000, "both recordings loaded");
+  const int total = 150;
+  driver().clickAt(X(PosX(20, total)), Y(kBarTop + 27));
+  WaitText(kIdKoma, "0");
+  driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(45, total)), Y(kKnobTop + 20), 8);
+  WaitUntil([&] { return Number(kIdKoma) > 30 && Number(kIdKoma) < 60; }, 15000, "the knob in a's middle");
+  const int p = Number(kIdKoma);
+  Press(kIdKugiru);
+  const std::string split = "Kukan 0 " + std::to_string(p) + " 90 150 | Wave 0";
+  WaitBoundaries(split);
+  Brighten();
+  WaitUntil([&] { return SavedEdit().find("Akarusa=0 40 0 ") != std::string::npos; }, 15000,
+            "the saved edit of the brightness");
+  const std::vector<unsigned> bar = BarRow(kBarTop + 6);
+
+  driver().kill(pid_);
+  driver().waitExit(pid_, 30000);
+  ASSERT_FALSE(SavedEdit().empty()) << "the saved edit stays after the kill";
+
+  pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+  main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
+  const MessageBoxFacts ask = driver().waitMessageBox(pid_, 60000);
+  EXPECT_TEXT_EQ(ask.title, "（‘ v‘）/　編集の復元");
+  EXPECT_NE(ask.text.find("最後の編集の状態を元に戻しますか"), std::string::npos) << ask.text;
+  driver().answer(ask.hwnd, 6);  // IDYES
+  driver().waitGone(ask.hwnd);
+  client_ = driver().clientRect(main_);
+  WaitBoundaries(split);
+  WaitUntil([&] { return Upper(kIdUpDown) == 149; }, 30000, "the restored time bar's length");
+  WaitUntil([&] { return BarRow(kBarTop + 6) == bar; }, 15000, "the time bar as before the kill");
+  EXPECT_NE(SavedEdit().find("Akarusa=0 40 0 "), std::string::npos);
+  EXPECT_EQ(driver().findWindow("#32770", "", pid_), 0u) << "a box after the restore";
+  Close();
+  EXPECT_TRUE(SavedEdit().empty());
+}
+
+// A damaged saved edit: after yes, the box and an empty time bar.
+TEST_F(EditorUndoTest, ADamagedSavedEditGivesTheBoxAndAnEmptyTimeline) {
+  folder_ = std::make_unique<ProductFolder>("Vemtra");
+  std::filesystem::create_directories(folder_->file("個人設定"));
+  WriteFile(folder_->file("個人設定/編集中のデータ.txt"), "Vemtra_Editor 1\r\nKukanSuu=3\r\nKukanPos=0 1");
+  pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+  main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
+  const MessageBoxFacts ask = driver().waitMessageBox(pid_, 60000);
+  driver().answer(ask.hwnd, 6);
+  driver().waitGone(ask.hwnd);
+  const MessageBoxFacts box = driver().waitMessageBox(pid_, 30000);
+  EXPECT_TEXT_EQ(box.title, "（；‘ v‘）/　読み込めません");
+  EXPECT_NE(box.text.find("壊れているか途中までしかない"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("タイムラインは空にしました"), std::string::npos) << box.text;
+  driver().answer(box.hwnd, 1);
+  driver().waitGone(box.hwnd);
+  client_ = driver().clientRect(main_);
+  barWidth_ = driver().screenSize().first - 270;
+  EXPECT_EQ(Upper(kIdUpDown), 0) << "an empty time bar";
+  EXPECT_TRUE(SavedEdit().empty()) << "the damaged saved edit is gone";
+  Close();
+}
+
 }  // namespace
