@@ -31,6 +31,7 @@
 #include "editor/preview_sound.h"
 #include "editor/right_click_menu.h"
 #include "editor/timeline_view.h"
+#include "editor/project_open.h"
 #include "editor/undo_commands.h"
 
 UINT glWaveInSuu;
@@ -214,6 +215,7 @@ void MenuCommand(int id)
     case kMenuCompress: Gated(SairokuAction::kCodec, SairokuCodecChoose); break;
     case kMenuUndo: UndoCommand(false); return;
     case kMenuRedo: UndoCommand(true); return;
+    case kMenuProjectSave: ProjectSaveCommand(); break;
     case kMenuHozon: Gated(SairokuAction::kRender, HozonCommand); break;
     case kMenuKoukaSaisei: Gated(SairokuAction::kRender, KoukaSaiseiCommand); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;

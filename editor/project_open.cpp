@@ -9,6 +9,7 @@
 #include "editor/core/document_image.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/project_restore.h"
+#include "editor/core/save_name.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/core/undo_history.h"
 #include "editor/core/waveform_strip.h"
@@ -209,15 +210,18 @@ void ProjectOpen(const ProjectRead& read)
     }
 }
 
-void SavedEditRestoreAsk()
+namespace {
+
+const char* const kProjectTitle = "（‘ v‘）/　プロジェクト";
+
+std::string FileText(const char* path, bool* read)
 {
-    char path[MAX_PATH];
-    ProductPath(path, "\\個人設定\\編集中のデータ.txt");
+    *read = false;
+    std::string text;
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return;
+        return text;
     }
-    std::string text;
     const DWORD size = GetFileSize(h, nullptr);
     if (size != INVALID_FILE_SIZE && size < (64u << 20)) {
         text.resize(size);
@@ -226,8 +230,99 @@ void SavedEditRestoreAsk()
             got = 0;
         }
         text.resize(got);
+        *read = true;
     }
     CloseHandle(h);
+    return text;
+}
+
+const char* NamePart(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p != 0; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p[1] != 0) {
+            ++p;
+        } else if (c == '\\' || c == '/') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
+// Every segment off both tracks, their elements freed, no step kept.
+void TimelineEmpty()
+{
+    bool all[kElMax];
+    for (bool& b : all) {
+        b = true;
+    }
+    ProjectSegmentsDrop(all, all);
+    glCopyKukan.valid = 0;
+    UndoClear();
+    EditViewRefreshAll();
+    SavedEditWrite();
+}
+
+}  // namespace
+
+void ProjectFileOpen(const char* path)
+{
+    const char* name = NamePart(path);
+    if (glKukanSuu > 0 || glWaveKukanSuu > 0) {
+        const std::string ask = std::string("（‘ v‘）/　今の編集を閉じて、プロジェクト「") + name + "」を開きますか？";
+        if (MessageBoxA(glhMainWnd, ask.c_str(), kProjectTitle, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
+            return;
+        }
+    }
+    UndoInstall();
+    bool read = false;
+    const std::string text = FileText(path, &read);
+    const ProjectRead r = ProjectParse(text, path);
+    TimelineEmpty();
+    if (r.result != ProjectReadResult::kOk) {
+        const EditBox box = ProjectReadBox(r.result, name);
+        MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_TOPMOST);
+        return;
+    }
+    ProjectOpen(r);
+}
+
+void ProjectSaveCommand()
+{
+    char typed[MAX_PATH] = {};
+    GetWindowTextA(MainItem(kIdFileName), typed, sizeof typed);
+    const std::string refused = SaveNameForbidden(typed);
+    if (!refused.empty()) {
+        MessageBoxA(glhMainWnd, SaveNameForbiddenText(refused).c_str(), "<(;_ _)>保存ファイル名", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::string file = std::string(typed[0] != 0 ? typed : "編集データ") + ".vep";
+    const std::string path = std::string(glDesktopFolder) + "\\" + file;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const std::string ask = "（‘ v‘）/　デスクトップに「" + file + "」がもうあります。上書きしますか？";
+        if (MessageBoxA(glhMainWnd, ask.c_str(), kProjectTitle, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
+            return;
+        }
+    }
+    if (!TextWriteWhole(path.c_str(), ProjectText(path.c_str()))) {
+        const std::string text = "（；‘ v‘）/　「" + file + "」をデスクトップに書けませんでした。";
+        MessageBoxA(glhMainWnd, text.c_str(), kProjectTitle, MB_OK | MB_TOPMOST);
+        return;
+    }
+    const std::string hint = "（‘ v‘）/　プロジェクトを「" + file + "」としてデスクトップに保存しました。ドロップすると開きます。";
+    TitleMessage(glhMainWnd, hint.c_str(), 3);
+}
+
+void SavedEditRestoreAsk()
+{
+    char path[MAX_PATH];
+    ProductPath(path, "\\個人設定\\編集中のデータ.txt");
+    bool got = false;
+    const std::string text = FileText(path, &got);
+    if (!got) {
+        return;
+    }
     const int answer = MessageBoxA(glhMainWnd,
                                    "（‘ v‘）/　前回の編集は、Vemtra_Editorが正しく終了しないまま終わっていました。\r\n"
                                    "最後の編集の状態を元に戻しますか？",

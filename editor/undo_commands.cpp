@@ -21,27 +21,31 @@ void SavedEditPath(char* path, const char* tail) { ProductPath(path, tail); }
 
 }  // namespace
 
-// The saved edit: written to a new file, then renamed over the old one, so a
-// crash in the middle leaves the last whole one.
-void SavedEditWrite()
+bool TextWriteWhole(const char* path, const std::string& text)
 {
-    char path[MAX_PATH], fresh[MAX_PATH];
-    SavedEditPath(path, "\\個人設定\\編集中のデータ.txt");
-    SavedEditPath(fresh, "\\個人設定\\編集中のデータ.new");
-    const std::string text = ProjectText(path);
-    HANDLE h = CreateFileA(fresh, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string fresh = std::string(path) + ".new";
+    HANDLE h = CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return;
+        return false;
     }
     DWORD written = 0;
     const BOOL ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     FlushFileBuffers(h);
     CloseHandle(h);
     if (!ok || written != text.size()) {
-        DeleteFileA(fresh);
-        return;
+        DeleteFileA(fresh.c_str());
+        return false;
     }
-    MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// The saved edit: written to a new file, then renamed over the old one, so a
+// crash in the middle leaves the last whole one.
+void SavedEditWrite()
+{
+    char path[MAX_PATH];
+    SavedEditPath(path, "\\個人設定\\編集中のデータ.txt");
+    TextWriteWhole(path, ProjectText(path));
 }
 
 void UndoInstall()

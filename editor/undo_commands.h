@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Before the first load: the history becomes the core's releaser (with the
 // Win32 release behind it) and starts at the current document.
 void UndoInstall();
@@ -37,6 +39,9 @@ bool UndoKey(const MSG& msg);
 
 // The saved edit written now (after an open or restore).
 void SavedEditWrite();
+// `text` into `path` through a new file renamed over it: false when it
+// could not be written (the old file then stays whole).
+bool TextWriteWhole(const char* path, const std::string& text);
 
 // A normal end: the saved edit is removed.
 void SavedEditRemove();

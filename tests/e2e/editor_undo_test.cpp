@@ -79,6 +79,23 @@ class EditorUndoTest : public EditorE2eTest {
     driver().click(dlg, kHanyouOk);
     driver().waitGone(dlg);
   }
+  void ProjectSave() {
+    for (int attempt = 0;; ++attempt) {
+      driver().focus(main_);
+      driver().keyDown("MENU");
+      driver().key("E");
+      driver().keyUp("MENU");
+      try {
+        WaitUntil([&] { return driver().findWindow("#32768", "") != 0; }, 3000, "the popup of 編集");
+        break;
+      } catch (const E2eError&) {
+        if (attempt == 2) throw;
+        driver().key("ESC");
+        driver().key("ESC");
+      }
+    }
+    driver().key("J");
+  }
   std::string SavedEdit() {
     const std::string path = folder_->file("個人設定/編集中のデータ.txt");
     return std::filesystem::exists(path) ? ReadFile(path) : "";
@@ -219,6 +236,73 @@ TEST_F(EditorUndoTest, ADamagedSavedEditGivesTheBoxAndAnEmptyTimeline) {
   EXPECT_EQ(Upper(kIdUpDown), 0) << "an empty time bar";
   EXPECT_TRUE(SavedEdit().empty()) << "the damaged saved edit is gone";
   Close();
+}
+
+// A project saved on the desktop, the editor ended and started again, the
+// project dropped: the same timeline. A damaged project dropped onto it:
+// the question, the box and an empty timeline.
+TEST_F(EditorUndoTest, AProjectSavedAndDroppedGivesTheSameTimelineADamagedOneAnEmptyOne) {
+  Start();
+  driver().call({"trace_start"});
+  TempFolder media;
+  const std::string a = media.path() + "/a.avi";
+  const std::string b = media.path() + "/b.avi";
+  RecordingMake(a, "0x808080", 90, 440);
+  RecordingMake(b, "0x2040C0", 60, 660);
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {a, b});
+  WaitUntil([&] { return Upper(kIdUpDown) == 149; }, 30000, "both recordings loaded");
+  const int total = 150;
+  driver().clickAt(X(PosX(20, total)), Y(kBarTop + 27));
+  WaitText(kIdKoma, "0");
+  driver().drag(X(kBarLeft), Y(kKnobTop + 20), X(PosX(45, total)), Y(kKnobTop + 20), 8);
+  WaitUntil([&] { return Number(kIdKoma) > 30 && Number(kIdKoma) < 60; }, 15000, "the knob in a's middle");
+  const int p = Number(kIdKoma);
+  Press(kIdKugiru);
+  const std::string split = "Kukan 0 " + std::to_string(p) + " 90 150 | Wave 0";
+  WaitBoundaries(split);
+  Brighten();
+  const std::vector<unsigned> bar = BarRow(kBarTop + 6);
+
+  const std::string project = DesktopFolder() + "/undo-e2e.vep";
+  std::filesystem::remove(project);
+  driver().setText(main_, 1046, "undo-e2e");
+  ProjectSave();
+  WaitTitle("（‘ v‘）/　プロジェクトを「undo-e2e.vep」としてデスクトップに保存しました。ドロップすると開きます。");
+  ASSERT_TRUE(std::filesystem::exists(project));
+  EXPECT_EQ(ReadFile(project).rfind("Vemtra_Editor 1\r\n", 0), 0u);
+  Close();
+
+  StartFrom(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
+  EXPECT_EQ(driver().findWindow("#32770", "", pid_), 0u) << "no restore question after a normal end";
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {project});
+  WaitBoundaries(split);
+  WaitUntil([&] { return Upper(kIdUpDown) == 149; }, 30000, "the project's time bar");
+  WaitUntil([&] { return BarRow(kBarTop + 6) == bar; }, 15000, "the time bar as saved");
+
+  // A damaged project onto a timeline that is not empty.
+  const std::string damaged = media.path() + "/damaged.vep";
+  std::string text = ReadFile(project);
+  WriteFile(damaged, text.substr(0, text.size() / 2));
+  source_->Drop(X(kBarLeft + 100), Y(kBarTop + 27), {damaged});
+  const MessageBoxFacts ask = driver().waitMessageBox(pid_, 30000);
+  EXPECT_NE(ask.text.find("damaged.vep"), std::string::npos) << ask.text;
+  driver().answer(ask.hwnd, 6);
+  driver().waitGone(ask.hwnd);
+  const MessageBoxFacts box = driver().waitMessageBox(pid_, 30000);
+  EXPECT_TEXT_EQ(box.title, "（；‘ v‘）/　読み込めません");
+  EXPECT_NE(box.text.find("damaged.vep"), std::string::npos) << box.text;
+  driver().answer(box.hwnd, 1);
+  driver().waitGone(box.hwnd);
+  WaitBoundaries("Kukan 0 | Wave 0");
+  WaitUntil(
+      [&] {
+        for (unsigned c : BarRow(kBarTop + 6))
+          if (c == kEven || c == kOdd || c == kPink) return false;
+        return true;
+      },
+      15000, "no segment left on the bar");
+  Close();
+  std::filesystem::remove(project);
 }
 
 }  // namespace

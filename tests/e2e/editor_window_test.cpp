@@ -216,6 +216,7 @@ const std::vector<std::pair<int, std::string>> kMenuBar = {
     {0, "編集(&E)"},
     {1, "元に戻す(&U)\tCtrl+Z"},
     {1, "やり直す(&R)\tCtrl+Y"},
+    {1, "プロジェクトとして保存(&J)"},
 };
 
 // The mnemonic letters of the bar items that open a popup.
