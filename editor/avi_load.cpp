@@ -11,6 +11,7 @@
 #include "common/win/trace.h"
 #include "editor/audio_decode.h"
 #include "editor/core/document.h"
+#include "editor/core/document_image.h"
 #include "editor/core/drop_rules.h"
 #include "editor/core/load_tables.h"
 #include "editor/core/project_rate.h"
@@ -128,6 +129,11 @@ bool AviOpen(const char* path, int e)
 
 }  // namespace
 
+bool AviOpenInto(const char* path, int e)
+{
+    return AviOpen(path, e);
+}
+
 int AviLoad(const char* path, POINT pt)
 {
     bool reused = false;
@@ -142,6 +148,7 @@ int AviLoad(const char* path, POINT pt)
         ArrowCursor();
         return 0;
     }
+    lstrcpynA(glElSourcePath[e], path, kElNameBytes);
     MaxFpsSaikeisan();
 
     LoadInsertPointSet(1, pt);

@@ -182,8 +182,10 @@ void Step(int direction)
     }
 }
 
+}  // namespace
+
 // A picture's new silence of `samples` samples in its file-backed block.
-void SilenceRebuild(int32_t el, size_t samples)
+void PictureSilenceMake(int32_t el, size_t samples)
 {
     BufDeleteByFSFM(&glElWaveBuf[el]);
     int16_t* silence = reinterpret_cast<int16_t*>(
@@ -194,6 +196,8 @@ void SilenceRebuild(int32_t el, size_t samples)
     ElSoundSet(0, el, silence, silence != nullptr ? samples : 0);
     ElWaveHdrSet(&glElWaveHdr[el], glElWaveData[el], glElWaveSize[el]);
 }
+
+namespace {
 
 void PictureLengthChange()
 {
@@ -226,11 +230,23 @@ void PictureLengthChange()
                                          static_cast<int32_t>(HanyouRowValue(2)),
                                          static_cast<int32_t>(HanyouRowValue(3)));
     const bool all = HanyouRowValue(5) != 0;
-    PictureLengthApply(t, all, SilenceRebuild);
+    PictureLengthApply(t, all, PictureSilenceMake);
     ViewRefresh(glNowKukanNum);
 }
 
 }  // namespace
+
+void EditViewRefreshAll()
+{
+    for (int i = 0; i < glKukanSuu; ++i) {
+        KukanThumbnail(glKukanElNum[i], i);
+    }
+    PreviewPicturesCreate();
+    NowLookup();
+    WaveNowLookup();
+    ViewRefresh(-1);
+    InvalidateRect(glhMainWnd, nullptr, FALSE);
+}
 
 void KugiruCommand()
 {

@@ -5,8 +5,19 @@
 // position controls follow it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 // Button 1000 "区切る".
 void KugiruCommand();
+
+// A picture's new silence of `samples` zeroed samples in its file-backed
+// block (the length command and the undo of it).
+void PictureSilenceMake(int32_t el, size_t samples);
+
+// Everything the view shows of the document drawn again: every thumbnail,
+// the strips, regions, preview picture, positions and total time.
+void EditViewRefreshAll();
 
 // A right-click menu command (ids 100 ... 107), on the track glWaveTrackFlag
 // names.

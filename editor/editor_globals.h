@@ -71,7 +71,7 @@ enum : int {
     kMenuZenRenketsu = 1118, kMenuMaeKaijo = 1119, kMenuZengoKaijo = 1120, kMenuZenKaijo = 1121,
     kMenuKasaneByou = 1122, kMenuOnryou = 1123, kMenuOtoMaze = 1124, kMenuOtozure = 1125, kMenuIchiOokisa = 1126,
     kMenuGentei = 1127, kMenuHanten = 1128, kMenuJidou = 1129, kMenuKoukaSaisei = 1130, kMenuSaiseiNagasa = 1131,
-    kMenuSoroeDouga = 1132, kMenuSoroeOto = 1133, kMenuCompress = 1134, kMenuHozon = 1135,
+    kMenuSoroeDouga = 1132, kMenuSoroeOto = 1133, kMenuCompress = 1134, kMenuHozon = 1135, kMenuUndo = 1136, kMenuRedo = 1137, kMenuProjectSave = 1138,
 };
 
 // Right-click menu commands (routed by glWaveTrackFlag).

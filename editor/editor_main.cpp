@@ -17,6 +17,8 @@
 #include "editor/editor_resources.h"
 #include "editor/main_menu.h"
 #include "editor/main_window.h"
+#include "editor/project_open.h"
+#include "editor/undo_commands.h"
 #include "editor/timeline_view.h"
 
 namespace {
@@ -115,12 +117,17 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
     if (main == nullptr) {
         return 0;
     }
+    // An edit the last run left behind (it did not end normally).
+    SavedEditRestoreAsk();
 
     MSG msg;
     for (;;) {
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             break;
+        }
+        if (UndoKey(msg)) {
+            continue;
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

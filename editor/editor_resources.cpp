@@ -3,6 +3,7 @@
 #include "editor/core/document.h"
 #include "editor/editor_globals.h"
 #include "editor/media_load.h"
+#include "editor/undo_commands.h"
 
 void EditorPicturesCreate()
 {
@@ -40,7 +41,8 @@ void ElementsRelease()
 void EditorDropFiles(HDROP drop)
 {
     // Elements exist only from the first drop on: their release by the
-    // document is installed before it.
-    MediaReleaserInstall();
+    // document (through the undo history, which holds what a step may bring
+    // back) is installed before it.
+    UndoInstall();
     DropFiles(drop);
 }

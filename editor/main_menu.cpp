@@ -45,6 +45,11 @@ const Item kIchi[] = {
     {"自動で動かす(&A)", kMenuJidou},
 };
 const Item kSaisei[] = {{"効果をつけて全てを再生　(&A)", kMenuKoukaSaisei}, {"再生する長さ(&L)", kMenuSaiseiNagasa}};
+// The steps back and forward (Ctrl+Z, Ctrl+Y): at the right end of the bar,
+// beside the save, so every older item keeps its place.
+const Item kHenshuu[] = {{"元に戻す(&U)\tCtrl+Z", kMenuUndo},
+                         {"やり直す(&R)\tCtrl+Y", kMenuRedo},
+                         {"プロジェクトとして保存(&J)", kMenuProjectSave}};
 const Item kSoroe[] = {{"動画区間の最後にそろえる(&D)", kMenuSoroeDouga}, {"音区間の最後にそろえる(&O)", kMenuSoroeOto}};
 
 const BarEntry kBar[] = {
@@ -60,6 +65,7 @@ const BarEntry kBar[] = {
     {"最後をそろえる(&L)", 0, kSoroe, 2},
     {"圧縮設定(&C)", kMenuCompress, nullptr, 0},
     {"編集した動画を保存(&V)", kMenuHozon, nullptr, 0},
+    {"編集(&E)", 0, kHenshuu, 3},
 };
 
 // Every item goes in at position 0, so a menu shows its items in the

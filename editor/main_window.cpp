@@ -31,6 +31,8 @@
 #include "editor/preview_sound.h"
 #include "editor/right_click_menu.h"
 #include "editor/timeline_view.h"
+#include "editor/project_open.h"
+#include "editor/undo_commands.h"
 
 UINT glWaveInSuu;
 UINT glWaveOutSuu;
@@ -144,6 +146,8 @@ void MainWndCreate(HWND hwnd)
 
 void MainWndDestroy(HWND hwnd)
 {
+    // A normal end: nothing to restore at the next start.
+    SavedEditRemove();
     PreviewSoundStop();
     ProductFileDelete("\\PXが変換保存.bmp");
     if (glSairokuWaveP != nullptr) {
@@ -209,6 +213,9 @@ void MenuCommand(int id)
 {
     switch (id) {
     case kMenuCompress: Gated(SairokuAction::kCodec, SairokuCodecChoose); break;
+    case kMenuUndo: UndoCommand(false); return;
+    case kMenuRedo: UndoCommand(true); return;
+    case kMenuProjectSave: ProjectSaveCommand(); break;
     case kMenuHozon: Gated(SairokuAction::kRender, HozonCommand); break;
     case kMenuKoukaSaisei: Gated(SairokuAction::kRender, KoukaSaiseiCommand); break;
     case kMenuSaiseiNagasa: SaiseiNagasaCommand(); break;
@@ -289,6 +296,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (SairokuCloseDue()) {
             DestroyWindow(hwnd);
         } else if (!glSairokuChuu) {
+            // What was changed in the render's pause becomes one step.
+            EditStepRecord("保存処理中の変更");
             SairokuButtonsIdle();
             // The position numbers stood still while the render ran; they
             // show where the editor is now (0 after a save).
@@ -325,14 +334,22 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         MozaicMouseUpWin(hwnd);
         ScrubEnd();
-        TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        {
+            const EditStepScope scope;
+            TimeBarMouseUp(hwnd, wParam, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        }
+        EditStepRecord("区間の移動");
         return 0;
     case WM_DROPFILES:
         if (!SairokuActionAllowed(SairokuAction::kDrop)) {
             DragFinish(reinterpret_cast<HDROP>(wParam));
             return 0;
         }
-        EditorDropFiles(reinterpret_cast<HDROP>(wParam));
+        {
+            const EditStepScope scope;
+            EditorDropFiles(reinterpret_cast<HDROP>(wParam));
+        }
+        EditStepRecord("読み込み");
         return 0;
     case WM_TIMER:
         MozaicBlinkTick(hwnd);
@@ -352,12 +369,20 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (lParam != 0) {
-            if (HIWORD(wParam) == BN_CLICKED) {
-                ButtonCommand(hwnd, id);
+        const bool command = lParam == 0 || HIWORD(wParam) == BN_CLICKED;
+        {
+            const EditStepScope scope;
+            if (lParam != 0) {
+                if (HIWORD(wParam) == BN_CLICKED) {
+                    ButtonCommand(hwnd, id);
+                }
+            } else {
+                MenuCommand(id);
             }
-        } else {
-            MenuCommand(id);
+        }
+        // The one place a document-changing command becomes a step.
+        if (command && id != kMenuUndo && id != kMenuRedo) {
+            EditStepRecord(EditStepName(id));
         }
         return 0;
     }

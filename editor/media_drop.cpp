@@ -10,6 +10,7 @@
 #include "editor/editor_globals.h"
 #include "editor/media_load.h"
 #include "editor/media_place.h"
+#include "editor/project_open.h"
 
 void DropFiles(HDROP drop)
 {
@@ -50,6 +51,10 @@ void DropFiles(HDROP drop)
         case DropAction::kWaveFromVideoRow:
             glDropTrack = 2;
             WaveLoad(path, pt);
+            break;
+        case DropAction::kProject:
+            ProjectFileOpen(path);
+            finished = false;
             break;
         case DropAction::kWrong:
             EditBoxShow(MachigaiDropBox());

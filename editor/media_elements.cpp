@@ -93,6 +93,11 @@ MediaReleaser glMediaReleaser;
 
 }  // namespace
 
+ElementReleaser* MediaReleaserGet()
+{
+    return &glMediaReleaser;
+}
+
 void MediaReleaserInstall()
 {
     ElementReleaserSet(&glMediaReleaser);

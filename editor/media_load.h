@@ -26,6 +26,14 @@ void PictureConvertLoad(const char* path, POINT pt);
 // A WAV file, or the sound of an AVI file, onto the audio track.
 void WaveLoad(const char* path, POINT pt);
 
+// The openers of the loaders alone: the file into slot `e` (its Win32
+// objects, its element record and its sound), no segment. False (a box
+// shown for some failures) when it cannot be opened. A picture is read
+// from a BMP file.
+bool AviOpenInto(const char* path, int e);
+bool WaveOpenInto(const char* path, int w);
+bool PictureReadInto(const char* bmpPath, int e);
+
 // The 38 x 38 thumbnail of video segment `i` from element `e`: the whole
 // picture, or the element's frame at the segment's first source frame,
 // stretched without keeping the aspect ratio. An AVI frame that cannot be
@@ -39,3 +47,6 @@ void MediaElementsRelease();
 // Installs the release of the Win32 side of elements whose last segment
 // is deleted; called once at start-up.
 void MediaReleaserInstall();
+// That release itself (the undo history frees through it).
+class ElementReleaser;
+ElementReleaser* MediaReleaserGet();

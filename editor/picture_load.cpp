@@ -11,6 +11,7 @@
 #include "common/win/product_folder.h"
 #include "common/win/trace.h"
 #include "editor/core/document.h"
+#include "editor/core/document_image.h"
 #include "editor/core/drop_rules.h"
 #include "editor/core/load_tables.h"
 #include "editor/editor_globals.h"
@@ -104,6 +105,11 @@ void MaeRenketsuSet(int i)
 
 }  // namespace
 
+bool PictureReadInto(const char* bmpPath, int e)
+{
+    return PictureRead(bmpPath, e);
+}
+
 void PictureLoad(const char* bmpPath, POINT pt, const char* namePath)
 {
     const EditBox refused = PictureSlotTake(FileNamePart(namePath));
@@ -123,6 +129,7 @@ void PictureLoad(const char* bmpPath, POINT pt, const char* namePath)
         return;
     }
     PictureElementRegister(e, LoadBmpDC[e].width, LoadBmpDC[e].height);
+    lstrcpynA(glElSourcePath[e], namePath, kElNameBytes);
 
     // The picture's sound is silence of its duration.
     const size_t samples = PictureSilenceSamples(glPictureSeconds);

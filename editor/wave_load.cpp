@@ -10,6 +10,7 @@
 #include "common/win/trace.h"
 #include "editor/audio_decode.h"
 #include "editor/core/document.h"
+#include "editor/core/document_image.h"
 #include "editor/core/load_tables.h"
 #include "editor/core/sound_format.h"
 #include "editor/editor_globals.h"
@@ -108,6 +109,11 @@ void WaveMaeRenketsuSet(int i)
 
 }  // namespace
 
+bool WaveOpenInto(const char* path, int w)
+{
+    return WaveOpen(path, w);
+}
+
 void WaveLoad(const char* path, POINT pt)
 {
     const EditBox refused = WaveSlotTake(FileNamePart(path));
@@ -121,6 +127,7 @@ void WaveLoad(const char* path, POINT pt)
         ArrowCursor();
         return;
     }
+    lstrcpynA(glWaveElSourcePath[w], path, kElNameBytes);
 
     LoadInsertPointSet(2, pt);
     const EditBox pasteRefused = WaveLoadPlace();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/core/document_image.h"
 #include "editor/core/kukan_move.h"
 
 int32_t glKukanSuu = 0;
@@ -189,6 +190,9 @@ void DocumentShokika(int32_t timeBarWidth) {
   std::memset(glWaveElBytesPerFrame, 0, sizeof glWaveElBytesPerFrame);
   std::memset(glWaveElUsedFrames, 0, sizeof glWaveElUsedFrames);
 
+  std::memset(glElSourcePath, 0, sizeof glElSourcePath);
+  std::memset(glWaveElSourcePath, 0, sizeof glWaveElSourcePath);
+  glSoundOps.clear();
   std::memset(&glCopyKukan, 0, sizeof glCopyKukan);
   glCutChuu = 0;
 

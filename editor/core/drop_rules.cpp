@@ -69,6 +69,7 @@ uint8_t DropTrackFromY(int32_t y) { return y >= glTimeBarTop + kWaveBarOffset + 
 
 DropAction DropActionChoose(const std::string& path, uint8_t dropTrack) {
   const std::string ext = Extension(path);
+  if (ext == ".vep") return DropAction::kProject;
   if (ext == ".bmp") return DropAction::kPicture;
   if (ext == ".jpg" || ext == ".gif" || ext == ".png") return DropAction::kPictureConvert;
   if ((ext == ".wav" || ext == ".avi") && dropTrack == 2) return DropAction::kWave;

@@ -31,6 +31,7 @@ enum class DropAction {
   kWave,             // ".wav" or ".avi" on the audio row: WaveLoad
   kAvi,              // ".avi" on the video row: AviLoad
   kWaveFromVideoRow, // ".wav" on the video row: glDropTrack = 2, WaveLoad
+  kProject,          // ".vep" on either row: the project opened (the rest is skipped)
   kWrong,            // anything else: MachigaiDropBox, the rest is skipped
 };
 // By the extension (case-insensitive) and the row.

@@ -4,6 +4,7 @@
 
 #include "editor/core/compose_frame.h"
 #include "editor/core/document.h"
+#include "editor/core/document_image.h"
 #include "editor/core/waveform_strip.h"
 
 namespace {
@@ -11,6 +12,11 @@ ElementReleaser* releaser = nullptr;
 }
 
 void ElementReleaserSet(ElementReleaser* r) { releaser = r; }
+
+bool ElementSlotHeld(int kind, int32_t el) { return releaser != nullptr && releaser->SlotHeld(kind, el); }
+void ElementSlotsReclaim(int kind) {
+  if (releaser != nullptr) releaser->SlotsReclaim(kind);
+}
 
 void ElementUsedLower(int32_t el, int32_t removed) {
   if (el < 0 || el >= kElMax) return;
@@ -25,6 +31,8 @@ void ElementUsedLower(int32_t el, int32_t removed) {
   glElAviFile[el] = 0;
   glElUsedFrames[el] = 0;
   std::memset(glElName[el], 0, kElNameBytes);
+  std::memset(glElSourcePath[el], 0, kElNameBytes);
+  SoundOpsForget(el);
   if (glLoadSuu > 0) --glLoadSuu;
 }
 
@@ -40,5 +48,6 @@ void WaveElementUsedLower(int32_t el, int32_t removed) {
   glWaveElAviFile[el] = 0;
   glWaveElUsedFrames[el] = 0;
   glWaveElPeaks[el] = WavePeaks{};
+  std::memset(glWaveElSourcePath[el], 0, kElNameBytes);
   if (glWaveLoadSuu > 0) --glWaveLoadSuu;
 }

@@ -14,10 +14,23 @@ class ElementReleaser {
   virtual void VideoElementFree(int32_t el) = 0;
   // Free the audio element's file, streams and sound block.
   virtual void WaveElementFree(int32_t el) = 0;
+  // Whether a free slot (kind 0 video, 1 audio) still belongs to an element
+  // kept for undo; a load then takes another slot.
+  virtual bool SlotHeld(int kind, int32_t el) const {
+    (void)kind;
+    (void)el;
+    return false;
+  }
+  // No free slot is left that is not held: give the held ones up.
+  virtual void SlotsReclaim(int kind) { (void)kind; }
 };
 
 // nullptr (the default) frees nothing outside the tables.
 void ElementReleaserSet(ElementReleaser* releaser);
+
+// The installed releaser's answers (false / nothing without one).
+bool ElementSlotHeld(int kind, int32_t el);
+void ElementSlotsReclaim(int kind);
 
 // glElUsedFrames[el] -= removed; at 0 or below, unless a cut is in
 // progress, the element is freed and its slot becomes free.

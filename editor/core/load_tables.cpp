@@ -4,6 +4,7 @@
 
 #include "editor/core/canvas_fit.h"
 #include "editor/core/document.h"
+#include "editor/core/element_release.h"
 #include "editor/core/kukan_edit.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
@@ -18,8 +19,11 @@ void NameSet(char* dst, const char* src) {
 }
 
 int32_t VideoFreeSlot() {
-  for (int32_t e = 0; e < kElMax; ++e)
-    if (glElAviFile[e] == 0) return e;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t e = 0; e < kElMax; ++e)
+      if (glElAviFile[e] == 0 && !ElementSlotHeld(0, e)) return e;
+    ElementSlotsReclaim(0);
+  }
   return -1;
 }
 
@@ -67,8 +71,11 @@ EditBox WaveSlotTake(const char* name) {
   if (glWaveKukanSuu > 0 && glWaveKukanElNum[0] < 0) return TobiishiBox();
   if (glWaveKukanSuu >= kKukanMax) return KukanGenkaiBox();
   int32_t w = -1;
-  for (int32_t k = 0; k < kElMax && w < 0; ++k)
-    if (glWaveElAviFile[k] == 0) w = k;
+  for (int pass = 0; pass < 2 && w < 0; ++pass) {
+    for (int32_t k = 0; k < kElMax && w < 0; ++k)
+      if (glWaveElAviFile[k] == 0 && !ElementSlotHeld(1, k)) w = k;
+    if (w < 0) ElementSlotsReclaim(1);
+  }
   if (w < 0) return ElGenkaiBox();
   glWaveLoadNum = w;
   LoadWavefps[w] = 60.0;

@@ -2,6 +2,7 @@
 
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
+#include "editor/core/sound_delta.h"
 #include "editor/core/sound_format.h"
 #include "editor/core/timebar_geometry.h"
 
@@ -15,7 +16,15 @@ void SegmentSet(int32_t i, float t, uint32_t frames, PictureSilenceRebuild rebui
   glElFps[el] = glMaxFps;
   glElMsPerFrame[el] = glMaxFps > 0 ? static_cast<int32_t>(1000.0 / glMaxFps) : 0;
   glElLength[el] = frames;
-  if (rebuild != nullptr) rebuild(el, PictureLengthSilenceSamples(t));
+  if (rebuild != nullptr) {
+    SoundEdit edit;
+    edit.kind = SoundEdit::kRebuild;
+    edit.el = el;
+    edit.samples = static_cast<int32_t>(PictureLengthSilenceSamples(t));
+    SoundEditWill(edit);
+    rebuild(el, static_cast<size_t>(edit.samples));
+    SoundEditDone(edit);
+  }
   glElWaveBytesPerFrame[el] = WaveBytesPerFrameCal(glElWaveSize[el], glElLength[el]);
   for (int32_t m = i + 1; m < glKukanPosSuu && m < kKukanPosMax; ++m)
     glKukanPos[m] = static_cast<uint32_t>(static_cast<int64_t>(glKukanPos[m]) + d);

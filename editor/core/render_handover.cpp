@@ -43,6 +43,11 @@ EditBox SairokuActionRefusal(SairokuAction action, bool rendering, bool save, bo
                             title);
     case SairokuAction::kCodec:
       return Refusal("（；‘ v‘）/　圧縮方式は保存処理や効果をつけての再生の間は変えられません。終わってから行ってください。", title);
+    case SairokuAction::kUndo:
+      return save ? Refusal("（；‘ v‘）/　保存処理中は元に戻したり、やり直したりできません。保存処理が終わってから行ってください。",
+                            title)
+                  : Refusal("（；‘ v‘）/　効果をつけての再生中は元に戻したり、やり直したりできません。再生が終わってから行ってください。",
+                            title);
     case SairokuAction::kRender:
       return Refusal("（；‘ v‘）/　いまの保存処理（または効果をつけての再生）が終わってから行ってください。", title);
   }

@@ -28,6 +28,7 @@ enum class SairokuAction {
   kDialog,   // an effect's dialog ("表示位置,大きさ", brightness, ...): writes the current values
   kCodec,    // "圧縮設定(&C)"
   kRender,   // a save or a play with effects
+  kUndo,     // undo and redo: every table and the elements' sounds
 };
 
 // The box that refuses `action` (none when it may go ahead): `rendering`

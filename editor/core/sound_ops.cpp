@@ -10,6 +10,7 @@
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
 #include "editor/core/render_state.h"
+#include "editor/core/sound_delta.h"
 #include "editor/core/timebar_geometry.h"
 
 int32_t glElOtoZureKoma[kElMax];
@@ -184,7 +185,13 @@ void OtoZureApply(int32_t frames) {
   if (e < 0 || e >= kElMax) return;
   glElOtoZureKoma[e] = frames;
   // By the frames' time at the element's own rate.
-  SoundShift(glElWaveData[e], glElWaveSize[e], 2 * ElementSampleAt(e, frames));
+  SoundEdit edit;
+  edit.kind = SoundEdit::kShift;
+  edit.el = e;
+  edit.shiftBytes = 2 * ElementSampleAt(e, frames);
+  SoundEditWill(edit);
+  SoundShift(glElWaveData[e], glElWaveSize[e], edit.shiftBytes);
+  SoundEditDone(edit);
 }
 
 EditBox MixGuard() {
@@ -207,15 +214,16 @@ void MixApply() {
   int16_t* video = glElWaveData[e];
   const int16_t* audio = glWaveElData[w];
   if (video != nullptr && audio != nullptr) {
-    const float kv = static_cast<float>(EDVol[s]) / 50.0f;
-    const float ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
-    int64_t vo = 2 * ElementSampleAt(e, glNowIndexInNowEl);
-    for (int64_t ao = 0; vo + 1 < glElWaveSize[e] && ao + 1 < glWaveElSize[w]; vo += 2, ao += 2) {
-      const int32_t v = static_cast<int32_t>(static_cast<float>(video[vo / 2]) * kv);
-      const int32_t a = static_cast<int32_t>(static_cast<float>(audio[ao / 2]) * ka);
-      const int32_t m = static_cast<int32_t>(static_cast<float>(v + a) / 2.0f);
-      video[vo / 2] = static_cast<int16_t>(std::clamp(m, -32767, 32767));
-    }
+    SoundEdit edit;
+    edit.kind = SoundEdit::kMix;
+    edit.el = e;
+    edit.audioEl = w;
+    edit.mix.kv = static_cast<float>(EDVol[s]) / 50.0f;
+    edit.mix.ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
+    edit.mix.videoFrom = ElementSampleAt(e, glNowIndexInNowEl);
+    SoundEditWill(edit);
+    MixKernel(edit.mix, video, glElWaveSize[e] / 2, audio, glWaveElSize[w] / 2);
+    SoundEditDone(edit);
   }
   glOtoMazeFlag = 1;
   EDVol[s] = 50;

@@ -213,10 +213,14 @@ const std::vector<std::pair<int, std::string>> kMenuBar = {
     {1, "音区間の最後にそろえる(&O)"},
     {0, "圧縮設定(&C)"},
     {0, "編集した動画を保存(&V)"},
+    {0, "編集(&E)"},
+    {1, "元に戻す(&U)\tCtrl+Z"},
+    {1, "やり直す(&R)\tCtrl+Y"},
+    {1, "プロジェクトとして保存(&J)"},
 };
 
 // The mnemonic letters of the bar items that open a popup.
-const char* const kPopupKeys[] = {"N", "I", "A", "H", "S", "W", "P", "L"};
+const char* const kPopupKeys[] = {"N", "I", "A", "H", "S", "W", "P", "L", "E"};
 
 TEST_F(EditorWindowTest, MainWindowMenusControlsLayoutAndShutdown) {
   ProductFolder folder("Vemtra");

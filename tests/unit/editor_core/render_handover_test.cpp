@@ -13,7 +13,8 @@ namespace {
 
 TEST(RenderHandover, EachActionDuringARenderIsAllowedOrRefusedByTheTable) {
   const SairokuAction all[] = {SairokuAction::kDrop,   SairokuAction::kEdit,  SairokuAction::kPreview,
-                               SairokuAction::kDialog, SairokuAction::kCodec, SairokuAction::kRender};
+                               SairokuAction::kDialog, SairokuAction::kCodec, SairokuAction::kRender,
+                               SairokuAction::kUndo};
   for (const SairokuAction a : all)
     for (const bool rendering : {false, true})
       for (const bool save : {false, true})

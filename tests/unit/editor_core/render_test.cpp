@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,9 @@
 #include "editor/core/quick_save.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
+#include "editor/core/effect_store.h"
+#include "editor/core/sound_ops.h"
+#include "editor/core/undo_history.h"
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/editor_core/editor_fixture.h"
 #include "tests/unit/editor_core/picture_reference.h"
@@ -809,6 +813,92 @@ TEST(QuickSaveSound, SampleAtFrameIsWhereTheFrameBegins) {
   EXPECT_EQ(SoundSampleAtFrame(100, 1, 30, 1, 44100, 441000), 147000);
   EXPECT_EQ(SoundSampleAtFrame(100, 1001, 30000, 1, 44100, 10000000), 147147);
   EXPECT_EQ(SoundSampleAtFrame(1000, 1, 30, 1, 44100, 5000), 5000);
+}
+
+// A timeline edited by random commands and then undone k steps renders
+// exactly (every frame, every sound byte) as the same timeline built
+// directly by the commands before those k steps.
+TEST_F(RenderTest, AfterUndosTheRenderEqualsTheTimelineBuiltDirectly) {
+  Clip a = WriteClip(File("a.avi"), 16, 1, 30, 1, 64, 48);
+  Clip b = WriteClip(File("b.avi"), 12, 1, 30, 2, 64, 48);
+  const std::vector<int16_t> soundA = a.sound, soundB = b.sound;
+  struct Cmd {
+    int kind;
+    uint32_t x;
+  };
+  auto apply = [](const Cmd& c) {
+    glWaveTrackFlag = 0;
+    const uint32_t total = std::max<uint32_t>(glTotalFrames, 1);
+    glNowIndex = c.x % total;
+    NowLookup();
+    switch (c.kind) {
+      case 0: KukanSplit(); break;
+      case 1: glNowAkarusa = static_cast<int32_t>(c.x % 80) - 40; AkarusaStore(kScopeNowKukan); break;
+      case 2: VolStore(kScopeNowKukan, static_cast<int32_t>(c.x % 101)); break;
+      case 3: OtoZureApply(static_cast<int32_t>(c.x % 9) - 4); break;
+      case 4:
+        if (glKukanSuu > 1) KukanDelete();
+        break;
+      default:
+        KukanCopy();
+        glNowIndex = (c.x / 7) % total;
+        NowLookup();
+        KukanPaste();
+        break;
+    }
+  };
+  // The document after the two loads and the first `count` commands; with
+  // the history, the command count at the end of every step.
+  auto build = [&](const std::vector<Cmd>& cmds, size_t count, std::vector<size_t>* stepEnds) {
+    FreshDocument();
+    EffectValuesShokika();
+    a.sound = soundA;
+    b.sound = soundB;
+    Load(a);
+    Load(b);
+    if (stepEnds != nullptr) UndoAttach(nullptr, nullptr);
+    for (size_t i = 0; i < count; ++i) {
+      apply(cmds[i]);
+      if (stepEnds != nullptr && UndoRecord("step")) stepEnds->push_back(i + 1);
+    }
+  };
+  auto render = [&]() {
+    glSairokuChuu = 1;
+    const SairokuResult s = Save();
+    EXPECT_FALSE(s.path.empty());
+    Result r = ReadResult(s.path);
+    fs::remove(s.path);
+    return r;
+  };
+  for (uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<Cmd> cmds(14);
+    for (Cmd& c : cmds) c = Cmd{static_cast<int>(rng() % 6), static_cast<uint32_t>(rng())};
+    std::vector<size_t> ends;
+    build(cmds, cmds.size(), &ends);
+    const int steps = static_cast<int>(ends.size());
+    ASSERT_GT(steps, 3);
+    std::vector<Result> undone;
+    std::vector<int> ks;
+    for (int k = 1; k <= steps; ++k) {
+      ASSERT_FALSE(Undo().empty());
+      if (k == 1 || k == steps / 2 || k == steps) {
+        undone.push_back(render());
+        ks.push_back(k);
+      }
+    }
+    UndoDetach();
+    for (size_t i = 0; i < ks.size(); ++i) {
+      const int k = ks[i];
+      build(cmds, k == steps ? 0 : ends[static_cast<size_t>(steps - k - 1)], nullptr);
+      const Result direct = render();
+      ASSERT_EQ(undone[i].frames.size(), direct.frames.size()) << "k " << k;
+      for (size_t f = 0; f < direct.frames.size(); ++f)
+        ASSERT_TRUE(undone[i].frames[f] == direct.frames[f]) << "k " << k << " frame " << f;
+      ASSERT_TRUE(undone[i].sound == direct.sound) << "k " << k;
+    }
+  }
 }
 
 }  // namespace
