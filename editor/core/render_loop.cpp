@@ -481,8 +481,7 @@ int32_t WaveSegmentAt(int64_t q) {
 }
 
 int64_t Render::WavePositionAt(int64_t n) const {
-  return audio_.q0 + static_cast<int64_t>(std::floor(static_cast<double>(n - audio_.n0) * audio_.pps *
-                                                    static_cast<double>(rate_.den) / static_cast<double>(rate_.num)));
+  return audio_.q0 + WavePositionsIn(n - audio_.n0, audio_.pps, rate_);
 }
 
 // The frame's place on the audio track, the same way: the audio segment's
@@ -535,19 +534,10 @@ void Render::WaveFadeStart() {
   const int32_t in = glWaveKukanElNum[seg + 1];
   if (in < 0) return;
   // The first frame whose position reaches the boundary.
-  const int64_t left = glWaveKukanPos[seg + 1] - audio_.q0;
-  int64_t k = static_cast<int64_t>(std::ceil(static_cast<double>(left) * static_cast<double>(rate_.num) /
-                                             (audio_.pps * static_cast<double>(rate_.den)))) - 2;
-  if (k < 0) k = 0;
-  while (WavePositionAt(audio_.n0 + k) < glWaveKukanPos[seg + 1]) ++k;
-  const int64_t end = audio_.n0 + k;
+  const int64_t end = audio_.n0 + WaveFramesFor(glWaveKukanPos[seg + 1] - audio_.q0, audio_.pps, rate_);
   // Never longer than the incoming segment.
-  const double pps = WaveElementPositionsPerSecond(in);
   const int64_t inLength = glWaveKukanPos[seg + 2] - glWaveKukanPos[seg + 1];
-  int64_t m = 0;
-  while (m < frames && std::floor(static_cast<double>(m) * pps * static_cast<double>(rate_.den) /
-                                  static_cast<double>(rate_.num)) < static_cast<double>(inLength))
-    ++m;
+  const int64_t m = std::min<int64_t>(frames, WaveFramesFor(inLength, WaveElementPositionsPerSecond(in), rate_));
   if (n_ < end - m || n_ >= end) return;
   waveFade_.active = true;
   waveFade_.seg = seg + 1;
