@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "editor/core/render_loop.h"
 #include "editor/core/mozaic_regions.h"
 #include "editor/core/render_state.h"
+#include "editor/core/timeline_clock.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
@@ -482,10 +484,8 @@ void KoukaSaiseiCommand()
     }
     TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
     MenuEnableSet(0);
-    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
-    const float most = total > glNowIndex + 1 && glMaxFps > 0
-                           ? static_cast<float>(static_cast<int32_t>((total - 1 - glNowIndex) / glMaxFps))
-                           : 0.0f;
+    // Seconds of the result from here on, as the render will make it.
+    const float most = static_cast<float>(ClockSecondsLeft(TimelineClockMake(), glNowIndex));
     HanyouDialogBegin("再生　長さを指定 ★時間がかかるので短めに");
     HanyouRowAdd(kHanyouKindNumber, "秒数（★時間がかかるので短めに）", "3", most, 0);
     if (HanyouDialog(glhMainWnd) != 1) {
@@ -499,7 +499,8 @@ void KoukaSaiseiCommand()
     glSairokuStart = glNowIndex;
     glSaiseiWaveSliderX = glWaveSliderX;
     glSaiseiWaveNowIndex = glWaveNowIndex;
-    glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuPlayFrames = ClockPlayFrames(TimelineClockMake(), seconds);
     glHanyouPreviewFlag = 0;
     glSairokuStop = 0;
     if (glDropLayoutFlag) {
@@ -522,13 +523,8 @@ void SaiseiNagasaCommand()
     if (HanyouDialog(glhMainWnd) != 1) {
         return;
     }
-    int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
-    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
-    const uint32_t left = total > glNowIndex ? total - glNowIndex : 0;
-    if (glMaxFps > 0 && static_cast<uint32_t>(glMaxFps * sec) > left) {
-        sec = static_cast<int32_t>(left / glMaxFps);
-    }
-    glSaiseiNagasaSec = sec;
+    const int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
+    glSaiseiNagasaSec = std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex));
 }
 
 void SairokuCodecChoose()

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "common/avi/avi_reader.h"
@@ -31,38 +30,6 @@ std::string SairokuVideoName(const std::string& folder, int32_t n) {
 
 std::string SairokuAudioName(const std::string& folder, int32_t n) {
   return folder + kSep + "SairokuAudio" + std::to_string(n) + ".wav";
-}
-
-StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps) {
-  StreamRate r;
-  if (frames <= 0 || samples <= 0) {
-    r.dwScale = 1;
-    r.dwRate = static_cast<uint32_t>(fps) > 0 ? static_cast<uint32_t>(fps) : 1;
-    return r;
-  }
-  uint64_t rate = static_cast<uint64_t>(frames) * 44100;
-  uint64_t scale = static_cast<uint64_t>(samples);
-  const uint64_t g = std::gcd(rate, scale);
-  rate /= g;
-  scale /= g;
-  if (rate > 0xFFFFFFFFull || scale > 0xFFFFFFFFull) {
-    // The closest ratio whose terms fit in 32 bits (continued fraction).
-    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0, n = rate, d = scale;
-    while (d != 0) {
-      const uint64_t a = n / d;
-      const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
-      if (p2 > 0xFFFFFFFFull || q2 > 0xFFFFFFFFull) break;
-      p0 = p1, q0 = q1, p1 = p2, q1 = q2;
-      const uint64_t t = n - a * d;
-      n = d;
-      d = t;
-    }
-    rate = p1;
-    scale = q1;
-  }
-  r.dwRate = static_cast<uint32_t>(rate);
-  r.dwScale = static_cast<uint32_t>(scale);
-  return r;
 }
 
 std::string FileNamePartOf(const std::string& path) { return PathFileNamePart(path); }

@@ -16,12 +16,6 @@ std::string FolderFile(const std::string& folder, const std::string& name);
 std::string SairokuVideoName(const std::string& folder, int32_t n);
 std::string SairokuAudioName(const std::string& folder, int32_t n);
 
-// The video rate that makes `frames` frames last exactly as long as
-// `samples` samples at 44,100 Hz: frames x 44100 / samples, reduced, and
-// when the terms pass 32 bits the closest ratio whose terms fit. With no
-// sound it is trunc(fps) / 1.
-vemtra::avi::StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps);
-
 // desktop + "\" + name + "e.avi", with name = `boxText` when it is not
 // empty, else the file name of `elementPath` without its last four
 // characters; while a file of that name exists, its last four characters

@@ -719,16 +719,18 @@ void Render::SpeedStep() {
 }
 
 // Whether the frame just written was the last: at the end of the track
-// "最後をそろえる" names, else of the longer one (a save) or at the end the
-// play asked for.
+// "最後をそろえる" names, else of the longer one (a save), or when a play
+// has made the output frames of its seconds.
 bool Render::EndReached() {
   const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
   const int64_t q = WavePositionAt(n_);
   const bool videoDone = p >= glTotalFrames;
   const bool waveDone = q >= (glWaveKukanSuu > 0 ? glWaveKukanPos[glWaveKukanSuu] : 0);
-  if (glSoroeMode == 1) return videoDone;
-  if (glSoroeMode == 2) return waveDone;
-  if (params_.save && glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
+  if (glSoroeMode == 1 && videoDone) return true;
+  if (glSoroeMode == 2 && waveDone) return true;
+  if (!params_.save) return n_ >= glSairokuPlayFrames || (videoDone && waveDone);
+  if (glSoroeMode != 0) return false;
+  if (glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
   return p >= glSairokuEnd;
 }
 
@@ -924,16 +926,6 @@ bool SairokuHost::ReserveMake(const std::string& path, int64_t bytes) {
 
 size_t SairokuHost::SoundWrite(std::FILE* file, const void* data, size_t bytes) {
   return std::fwrite(data, 1, bytes, file);
-}
-
-int32_t SairokuBytesPerFrame(int32_t e, float fps) {
-  if (e < 0 || e >= kElMax || glElWaveSize[e] <= 0 || glElFps[e] <= 0) return 0;
-  const int32_t n = static_cast<int32_t>(static_cast<float>(static_cast<float>(glElLength[e]) * fps) /
-                                         static_cast<float>(glElFps[e]));
-  if (n <= 0) return 0;
-  int32_t b = static_cast<int32_t>(static_cast<float>(glElWaveSize[e]) / static_cast<float>(n));
-  if (b & 1) ++b;
-  return b;
 }
 
 uint32_t SairokuSaveEnd() {

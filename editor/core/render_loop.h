@@ -114,11 +114,6 @@ struct SairokuResult {
   bool keptInFolder = false;
 };
 
-// Bytes of sound per output frame of video element e:
-// N = trunc(single(length x fps) / elFps), B = trunc(single(size / N)),
-// raised by one when odd; 0 without sound.
-int32_t SairokuBytesPerFrame(int32_t e, float fps);
-
 // The whole render from glSairokuStart to its end condition. The caller
 // has set glSairokuStart, glSairokuEnd, glSairokuKind and the control
 // flags, and points glSairokuWaveP at the sound buffer.

@@ -108,6 +108,29 @@ int64_t ClockFrameOfWavePosition(const TimelineClock& c, int64_t q) {
   return c.waveAt[j] + WaveFramesFor(q - glWaveKukanPos[j], c.wavePps[j], c.rate);
 }
 
+int64_t VideoSegmentFrames(int32_t i, const FrameRate& rate) {
+  if (i < 0 || i >= glKukanSuu || i >= kKukanMax) return 0;
+  return FramesFor(glKukanPos[i + 1] - glKukanPos[i], ElementFrameRate(glKukanElNum[i], rate), rate);
+}
+
+int64_t WaveSegmentFrames(int32_t j, const FrameRate& rate) {
+  if (j < 0 || j >= glWaveKukanSuu || j >= kKukanMax) return 0;
+  const int32_t w = glWaveKukanElNum[j];
+  const double pps = w >= 0 ? WaveElementPositionsPerSecond(w) : ProjectFrameRate(false).Fps();
+  return WaveFramesFor(glWaveKukanPos[j + 1] - glWaveKukanPos[j], pps, rate);
+}
+
+int64_t ClockPlayFrames(const TimelineClock& c, double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<int64_t>(seconds * static_cast<double>(c.rate.num) / static_cast<double>(c.rate.den));
+}
+
+int32_t ClockSecondsLeft(const TimelineClock& c, uint32_t from) {
+  const int64_t left = c.frames - 1 - ClockFrameOfPosition(c, from);
+  if (left <= 0) return 0;
+  return static_cast<int32_t>(left * c.rate.den / c.rate.num);
+}
+
 uint32_t ClockMs(const TimelineClock& c, int64_t frames) {
   if (frames <= 0 || c.rate.num <= 0) return 0;
   const __int128 ms = static_cast<__int128>(frames) * 1000 * c.rate.den / c.rate.num;

@@ -37,3 +37,14 @@ int64_t ClockFrameOfPosition(const TimelineClock& clock, int64_t p);
 int64_t ClockFrameOfWavePosition(const TimelineClock& clock, int64_t q);
 // Milliseconds of `frames` output frames, truncated.
 uint32_t ClockMs(const TimelineClock& clock, int64_t frames);
+
+// Output frames of `rate` that video segment i and audio segment j last
+// by themselves (no cross-fade); a gap moves at the project's own rate.
+int64_t VideoSegmentFrames(int32_t i, const FrameRate& rate);
+int64_t WaveSegmentFrames(int32_t j, const FrameRate& rate);
+
+// A play with effects from video position `from`: the output frames of
+// `seconds` (trunc(seconds x rate)), and the whole seconds it can last
+// before the result ends (its last frame not counted).
+int64_t ClockPlayFrames(const TimelineClock& clock, double seconds);
+int32_t ClockSecondsLeft(const TimelineClock& clock, uint32_t from);

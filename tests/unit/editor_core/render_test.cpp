@@ -205,8 +205,7 @@ std::vector<int16_t> ElementFrameSound(const Clip& c, int64_t k, int32_t b, uint
 TEST_F(RenderTest, OneTenSecondElementGivesItsFramesAndItsSound) {
   // A still picture: the counts are what matters here.
   Clip c = WriteClip(File("rec.avi"), 300, 1, 30, 1, 32, 24, -1, 44100, true);
-  const int32_t el = Load(c);
-  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
+  Load(c);
   const SairokuResult s = Save();
   EXPECT_EQ(s.path, (dir / "desk" / "rece.avi").string());
   NoWorkingFiles();
@@ -225,12 +224,11 @@ TEST_F(RenderTest, OneTenSecondElementGivesItsFramesAndItsSound) {
 
 TEST_F(RenderTest, FullSizeSourcesRenderToTheComposedPicturesOfTheirSegments) {
   Clip c = WriteClip(File("rec.avi"), 20, 1, 30, 1);
-  const int32_t el = Load(c);
+  Load(c);
   // Split at 10 and brighten the second segment by 40.
   ASSERT_TRUE(Split(10));
   ASSERT_EQ(glKukanSuu, 2);
   EDAkarusaD[1] = 40;
-  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
 
   const SairokuResult s = Save();
   ASSERT_FALSE(s.path.empty());
@@ -258,10 +256,9 @@ TEST_F(RenderTest, AFifteenFpsElementInAThirtyFpsProjectShowsEachFrameTwice) {
   Clip fast = WriteClip(File("a.avi"), 6, 1, 30, 2, 64, 48);
   Clip slow = WriteClip(File("b.avi"), 8, 1, 15, 3, 64, 48);
   Load(fast);
-  const int32_t e = Load(slow);
+  Load(slow);
   ASSERT_EQ(glMaxFps, 30.0f);
-  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
-  EXPECT_EQ(b, 2940);
+  const int32_t b = 2940;  // an output frame's sound at 30 fps: 44,100 x 2 / 30 bytes
   const SairokuResult s = Save();
   const Result r = ReadResult(s.path);
   ASSERT_EQ(r.frames.size(), 6u + 16u);
@@ -274,6 +271,33 @@ TEST_F(RenderTest, AFifteenFpsElementInAThirtyFpsProjectShowsEachFrameTwice) {
   EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1.0 / 30);
 }
 
+// A play with effects lasts the output frames of its seconds, whatever the
+// rates of the elements it passes, and ends where a save would.
+TEST_F(RenderTest, APlayWithEffectsLastsTheFramesOfItsSeconds) {
+  Clip fast = WriteClip(File("a.avi"), 60, 1, 30, 2, 32, 24);
+  Clip slow = WriteClip(File("b.avi"), 60, 1, 15, 3, 32, 24);
+  Load(fast);
+  Load(slow);
+  ASSERT_EQ(glMaxFps, 30.0f);
+  struct Case {
+    double seconds;
+    size_t frames;
+  };
+  // From position 30: one second of the first clip, then the 15 fps clip
+  // at two output frames a position (4 s).
+  for (const Case c : {Case{2.0, 60}, Case{0.5, 15}, Case{4.0, 120}, Case{10.0, 150}}) {
+    params.save = false;
+    glSairokuStart = 30;
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuPlayFrames = int64_t(c.seconds * 30);
+    const SairokuResult s = SairokuRun(host, params);
+    const Result r = ReadResult(s.path);
+    EXPECT_EQ(r.frames.size(), c.frames) << c.seconds;
+    EXPECT_EQ(r.sound.size(), c.frames * 1470) << c.seconds;
+    std::filesystem::remove(s.path);
+  }
+}
+
 TEST_F(RenderTest, ASplitFifteenFpsElementKeepsItsSoundInStep) {
   // The second segment starts at source frame 10, one second in: its sound
   // must start one second into the element's sound too.
@@ -281,9 +305,9 @@ TEST_F(RenderTest, ASplitFifteenFpsElementKeepsItsSoundInStep) {
   Clip base = WriteClip(File("a.avi"), 3, 1, 30, 2, 32, 24);
   Load(base);
   Clip slow = WriteClip(File("b.avi"), 16, 1, 15, 3, 32, 24);
-  const int32_t e = Load(slow);
+  Load(slow);
   ASSERT_TRUE(Split(3 + 10));
-  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
+  const int32_t b = 2940;
   const Result r = ReadResult(Save().path);
   const size_t second = 3 + 20;  // output frames before segment 2
   ASSERT_GT(r.sound.size(), (second + 1) * b / 2);
@@ -662,20 +686,6 @@ TEST(RenderNames, OutputNamesNeverOverwrite) {
   std::fclose(f);
   EXPECT_EQ(SairokuOutputName(desk, "clip", ""), desk + "/clipe00.avi");
   fs::remove_all(d);
-}
-
-TEST(RenderRate, ExactRateKeepsTheRatioWithin32Bits) {
-  struct Case {
-    int64_t frames, samples;
-  } cases[] = {{300, 441000}, {120, 176400}, {108000, 79380000}, {107892, 79380001}, {1, 1}};
-  for (const Case& c : cases) {
-    const auto r = SairokuExactRate(c.frames, c.samples, 30.0f);
-    const double want = double(c.frames) * 44100 / c.samples;
-    EXPECT_NEAR(double(r.dwRate) / r.dwScale, want, want * 1e-12) << c.frames << " " << c.samples;
-  }
-  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwRate, 30u);
-  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwScale, 1u);
-  EXPECT_EQ(SairokuExactRate(10, 0, 29.97f).dwRate, 29u);
 }
 
 // ---- Quick saves -------------------------------------------------------------

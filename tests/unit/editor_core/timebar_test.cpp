@@ -10,6 +10,7 @@
 #include "editor/core/soroe_mode.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/core/timebar_texts.h"
+#include "editor/core/timeline_clock.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -81,6 +82,24 @@ TEST(TimeText, TimesAreThoseOfTheRenderedResultForAnyMixOfRates) {
     glRenketsuSec = 0.3f;
   }
   EXPECT_EQ(Jikan(3661000), "01:01:01");
+}
+
+// A play with effects offers the whole seconds left in the result from the
+// slider and lasts its seconds in frames of the result's rate.
+TEST(TimeText, APlayOffersTheSecondsLeftInTheResult) {
+  FreshDocument();
+  LoadAvi("C:\\v\\a.avi", 300, 30.0);
+  LoadAvi("C:\\v\\b.avi", 250, 25.0);  // 300 frames of the result
+  const TimelineClock clock = TimelineClockMake();
+  EXPECT_EQ(clock.frames, 600);
+  EXPECT_EQ(ClockSecondsLeft(clock, 0), 19);
+  EXPECT_EQ(ClockSecondsLeft(clock, 300), 9);
+  EXPECT_EQ(ClockSecondsLeft(clock, 549), 0);
+  EXPECT_EQ(ClockPlayFrames(clock, 2.5), 75);
+  glNamerakaFlag = 1;
+  EXPECT_EQ(ClockPlayFrames(TimelineClockMake(), 2.5), 150);
+  EXPECT_EQ(ClockSecondsLeft(TimelineClockMake(), 300), 9);
+  glNamerakaFlag = 0;
 }
 
 TEST(Geometry, ScaleRuleFollowsTheLongerTrackAndMovesBothSliders) {
