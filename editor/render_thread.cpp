@@ -187,6 +187,25 @@ std::string OutputBoxText()
     return text;
 }
 
+// Pairs that could not be joined stay in the product folder: where.
+void KeptPairsBox(const SairokuResult& result)
+{
+    if (result.keptPairs.empty()) {
+        return;
+    }
+    std::string text = result.path.empty() ? "（；‘ v‘）/　作った動画をひとつのファイルにまとめられませんでした。"
+                                           : "（；‘ v‘）/　作った動画の一部を、ひとつのファイルにまとめられませんでした。";
+    text += "まとめられなかった分は、映像と音声のファイルのまま次の場所に残しました。\r\n";
+    const size_t shown = result.keptPairs.size() <= 8 ? result.keptPairs.size() : 6;
+    for (size_t i = 0; i < shown; ++i) {
+        text += "\r\n" + result.keptPairs[i];
+    }
+    if (shown < result.keptPairs.size()) {
+        text += "\r\n…ほか" + std::to_string(result.keptPairs.size() - shown) + "個（同じフォルダ）";
+    }
+    MessageBoxA(glhMainWnd, text.c_str(), "編集した動画をファイル保存", MB_OK | MB_ICONEXCLAMATION);
+}
+
 // What became of a save: where its file is, and why it is shorter than the
 // edit when it is.
 void EndBoxes(const SairokuResult& result)
@@ -204,10 +223,11 @@ void EndBoxes(const SairokuResult& result)
         } else {
             MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
         }
-    } else if (result.pairs > 0) {
+    } else if (result.pairs > 0 && result.keptPairs.empty()) {
         MessageBoxA(glhMainWnd, "（；‘ v‘）/　保存した動画をひとつのファイルにまとめられませんでした。", title,
                     MB_OK | MB_ICONEXCLAMATION);
     }
+    KeptPairsBox(result);
     // The end box alone would pass a shortened file off as the whole edit.
     const char* const part = result.path.empty()    ? "ファイルは作れませんでした。"
                              : result.keptInFolder ? "残したファイルは、ここまでに作れた分だけです。"
@@ -274,6 +294,7 @@ DWORD WINAPI SairokuThread(LPVOID)
     }
     SetWindowTextA(MainItem(kIdTeishiKukanShitei), kTeishiIdleCaption);
     if (!save) {
+        KeptPairsBox(result);
         if (!result.path.empty()) {
             ShellExecuteA(nullptr, "open", result.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }

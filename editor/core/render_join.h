@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/avi/compressed_stream_info.h"
 
@@ -44,11 +45,19 @@ bool SairokuWaveWrite(const std::string& path, const uint8_t* data, int64_t byte
 // `progress(k, n)` is told before each pair is opened; `box(text, title)`
 // shows the failure of a step, and joining goes on with the next one.
 // Returns the path written: `outPath`, or `fallbackPath` (when given) when
-// `outPath` cannot be written; empty when no file was written.
+// `outPath` cannot be written; empty when no file was written. `missed`
+// (when given) receives the pairs whose video or sound is not in the file
+// written (every pair when none was written).
 struct SairokuJoinHooks {
   void (*progress)(void* ctx, int32_t k, int32_t n) = nullptr;
   void (*box)(void* ctx, const char* text, const char* title) = nullptr;
   void* ctx = nullptr;
 };
 std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath,
-                             const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath = std::string());
+                             const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks,
+                             const std::string& fallbackPath = std::string(), std::vector<int32_t>* missed = nullptr);
+
+// Where pair k is kept in `folder` when it could not be joined: the name
+// without extension, "まとめられなかった動画" + (k + 1) followed by as many "0"
+// as it takes for neither stem + ".avi" nor stem + ".wav" to exist.
+std::string SairokuKeptPairStem(const std::string& folder, int32_t k);

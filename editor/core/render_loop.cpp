@@ -101,6 +101,7 @@ class Render {
   void Abandon();
   int64_t InFlightBytes() const;
   void Finalise();
+  void PairsKeep(const std::vector<int32_t>& missed);
   void Lookup();
   void WaveLookup();
   void PairFit();
@@ -300,7 +301,7 @@ void Render::WorkingFilesDelete() {
     FileDeleteA(SairokuVideoName(params_.folder, k));
     FileDeleteA(SairokuAudioName(params_.folder, k));
   }
-  FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
+  if (result_.path != FolderFile(params_.folder, "vvss.avi")) FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
 }
 
 // Frame `pixels` to the writer's threads, with the sound it brought at
@@ -886,9 +887,11 @@ void Render::Finalise() {
     const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
+    std::vector<int32_t> missed;
     const std::string written = SairokuPairsJoin(
         params_.folder, result_.pairs - 1, joined,
-        vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path);
+        vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path,
+        &missed);
     if (written == path || (!written.empty() && FileMoveReplace(joined, path))) {
       result_.path = path;
     } else if (written == joined) {
@@ -899,10 +902,27 @@ void Render::Finalise() {
       if (FileMoveReplace(joined, kept)) {
         result_.path = kept;
         result_.keptInFolder = true;
+      } else {
+        // Not even renamed: it stays as it is.
+        result_.path = joined;
+        result_.keptInFolder = true;
       }
     }
+    PairsKeep(missed);
   }
   WorkingFilesDelete();
+}
+
+// Pairs the result does not hold are rendered work too: they stay in the
+// working folder under names of their own instead of going with the working
+// files.
+void Render::PairsKeep(const std::vector<int32_t>& missed) {
+  for (const int32_t k : missed) {
+    const std::string stem = SairokuKeptPairStem(params_.folder, k);
+    for (const auto& [from, ext] : {std::pair<std::string, const char*>{SairokuVideoName(params_.folder, k), ".avi"},
+                                    {SairokuAudioName(params_.folder, k), ".wav"}})
+      if (FileExistsA(from) && FileMoveReplace(from, stem + ext)) result_.keptPairs.push_back(stem + ext);
+  }
 }
 
 }  // namespace

@@ -112,6 +112,9 @@ struct SairokuResult {
   bool codecFailed = false;
   // `path` is in the working folder: the desktop would not take the result.
   bool keptInFolder = false;
+  // Pairs that could not be joined into `path` (or all, when no result was
+  // made), kept in the working folder: their video and sound files.
+  std::vector<std::string> keptPairs;
 };
 
 // The whole render from glSairokuStart to its end condition. The caller

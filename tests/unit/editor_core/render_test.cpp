@@ -669,6 +669,49 @@ TEST_F(RenderTest, AResultTheDesktopRefusesStaysInTheWorkingFolder) {
   EXPECT_EQ(fs::path(s.path).parent_path(), fs::path(desktop));
 }
 
+// Pairs that were made but cannot be joined are rendered work: they stay in
+// the working folder under names of their own, video and sound, every frame
+// of the render in them, and nothing else of the render is left.
+TEST_F(RenderTest, PairsThatCannotBeJoinedAreKeptInTheWorkingFolder) {
+  Clip c = WriteClip(File("w.avi"), 30, 1, 30, 3);
+  Load(c);
+  params.desktop = (dir / "gone").string();
+  // The joined file cannot be written: a folder of that name, not empty.
+  fs::create_directories(dir / "vvss.avi");
+  std::fclose(std::fopen((dir / "vvss.avi" / "x").c_str(), "wb"));
+  const struct {
+    std::set<int> fail;
+    size_t pairs;
+  } cases[] = {{{}, 1}, {{10, 20}, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pairs);
+    host.failWrites = k.fail;
+    host.writes = 0;
+    // A kept name is never reused.
+    std::fclose(std::fopen((dir / "まとめられなかった動画1.wav").c_str(), "wb"));
+    const SairokuResult s = Save();
+    EXPECT_TRUE(s.path.empty());
+    ASSERT_EQ(s.keptPairs.size(), 2 * k.pairs);
+    int64_t frames = 0;
+    for (size_t p = 0; p < k.pairs; ++p) {
+      const std::string stem = (dir / ("まとめられなかった動画" + std::to_string(p + 1) + (p == 0 ? "0" : ""))).string();
+      EXPECT_EQ(s.keptPairs[2 * p], stem + ".avi");
+      EXPECT_EQ(s.keptPairs[2 * p + 1], stem + ".wav");
+      auto file = avi::AviFile::Open(stem + ".avi");
+      ASSERT_TRUE(file);
+      const int64_t n = file->GetStream(avi::kStreamTypeVideo, 0)->Info().dwLength;
+      EXPECT_EQ(int64_t(fs::file_size(stem + ".wav")), 44 + n * 2940);
+      frames += n;
+      fs::remove(stem + ".avi");
+      fs::remove(stem + ".wav");
+    }
+    EXPECT_EQ(frames, 30);
+    for (auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().rfind("Sairoku", 0), std::string::npos) << e.path();
+    fs::remove(dir / "まとめられなかった動画1.wav");
+  }
+}
+
 TEST(RenderNames, OutputNamesNeverOverwrite) {
   const fs::path d = fs::temp_directory_path() / "vemtra_render_names";
   fs::remove_all(d);
