@@ -194,6 +194,10 @@ std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std:
   return written;
 }
 
+std::string SairokuKeptResultName(const std::string& folder) {
+  return SairokuOutputName(folder, "デスクトップに出せなかった動画", std::string());
+}
+
 std::string SairokuKeptPairStem(const std::string& folder, int32_t k) {
   std::string stem = folder + kSep + "まとめられなかった動画" + std::to_string(k + 1);
   while (FileExistsA(stem + ".avi") || FileExistsA(stem + ".wav")) stem += "0";

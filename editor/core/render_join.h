@@ -57,6 +57,10 @@ std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std:
                              const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks,
                              const std::string& fallbackPath = std::string(), std::vector<int32_t>* missed = nullptr);
 
+// Where a finished result that the desktop would not take stays in `folder`
+// ("デスクトップに出せなかった動画e.avi", "…e0.avi" when taken).
+std::string SairokuKeptResultName(const std::string& folder);
+
 // Where pair k is kept in `folder` when it could not be joined: the name
 // without extension, "まとめられなかった動画" + (k + 1) followed by as many "0"
 // as it takes for neither stem + ".avi" nor stem + ".wav" to exist.

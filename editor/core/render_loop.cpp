@@ -34,8 +34,6 @@ constexpr int32_t kKeyFrameEvery = 1000;
 constexpr int64_t kSoundFlushBytes = 1 << 20;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
-// The result that could not reach the desktop, in the working folder.
-const char* const kSairokuKeptName = "デスクトップに出せなかった動画";
 const char* const kPausePointHint =
     " （‘ v‘）/　モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。";
 
@@ -898,7 +896,7 @@ void Render::Finalise() {
       // The desktop would not take it: the finished result stays in the
       // working folder under a name of its own, never deleted with the
       // working files.
-      const std::string kept = SairokuOutputName(params_.folder, kSairokuKeptName, std::string());
+      const std::string kept = SairokuKeptResultName(params_.folder);
       if (FileMoveReplace(joined, kept)) {
         result_.path = kept;
         result_.keptInFolder = true;

@@ -808,6 +808,40 @@ TEST_F(RenderTest, DoushuKetsugouCopiesThePacketsOfWholeFilesOfOneKind) {
   EXPECT_TRUE(SoundBytes(out) == sw);
 }
 
+// A quick save whose file cannot reach the desktop keeps it where the render
+// keeps its result, whole, and says where (no full render follows).
+TEST_F(RenderTest, AQuickSaveTheDesktopRefusesKeepsItsFileInTheWorkingFolder) {
+  Clip a = WriteClip(File("a.avi"), 20, 1, 30, 1, 32, 24);
+  Clip b = WriteClip(File("b.avi"), 25, 1, 30, 2, 32, 24);
+  const std::string out = (dir / "gone" / "ae.avi").string();
+  const std::string keptName = (dir / "デスクトップに出せなかった動画e.avi").string();
+  struct Case {
+    const char* what;
+    bool cut;
+  };
+  for (const Case c : {Case{"two whole files joined", false}, Case{"one file cut", true}}) {
+    SCOPED_TRACE(c.what);
+    FreshDocument();
+    Load(a);
+    std::vector<std::vector<uint8_t>> want = Packets(a.path, avi::kStreamTypeVideo);
+    if (c.cut) {
+      glKukanPos[1] = glTotalFrames = 10;
+      want.resize(10);
+    } else {
+      Load(b);
+      for (auto& p : Packets(b.path, avi::kStreamTypeVideo)) want.push_back(p);
+    }
+    ASSERT_TRUE(QuickPathAllowed());
+    std::string kept;
+    const std::string temp = File(c.cut ? "acut.avi" : "com.avi");
+    ASSERT_TRUE(c.cut ? CutSaveWrite(temp, out, &kept) : DoushuKetsugouWrite(temp, out, &kept));
+    EXPECT_EQ(kept, keptName);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(Packets(kept, avi::kStreamTypeVideo) == want);
+    fs::remove(kept);
+  }
+}
+
 TEST_F(RenderTest, DoushuKetsugouDeclinesOtherKindsAndLeavesNoFile) {
   struct Case {
     const char* what;
