@@ -23,6 +23,7 @@
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_loop.h"
 #include "editor/core/mozaic_regions.h"
+#include "editor/core/render_handover.h"
 #include "editor/core/render_state.h"
 #include "editor/core/timeline_clock.h"
 #include "editor/drop_layout.h"
@@ -36,8 +37,8 @@ namespace {
 HANDLE glSairokuThread = nullptr;
 // The frame last shown while rendering, for the window's repaints: the
 // render's own canvas goes when the render ends.
-uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
-std::atomic<uint8_t> glSairokuShownFlag{0};
+// The render's frame for the window's paint (render_handover.h).
+SairokuShownFrame glSairokuShown;
 // A close of the window asked for during the render.
 std::atomic<bool> glSairokuCloseAsked{false};
 int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
@@ -153,8 +154,7 @@ class WinHost : public SairokuHost {
   }
   void FrameShow(const DibView& canvas) override
   {
-      std::memcpy(glSairokuShown, canvas.bits, sizeof glSairokuShown);
-      glSairokuShownFlag = 1;
+      glSairokuShown.Put(canvas.bits, static_cast<size_t>(canvas.width) * canvas.height * 4);
       HDC dc = GetDC(glhMainWnd);
       if (dc != nullptr) {
           BITMAPINFO bi = {};
@@ -359,7 +359,7 @@ void SairokuStart()
         return;
     }
     PreviewSoundStop();
-    glSairokuShownFlag = 0;
+    glSairokuShown.Forget();
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
@@ -545,7 +545,9 @@ void SaiseiNagasaCommand()
         return;
     }
     const int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
-    glSaiseiNagasaSec = std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex));
+    // While a render runs the position is the render's: the next play caps
+    // the seconds itself.
+    glSaiseiNagasaSec = glSairokuChuu ? sec : std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex));
 }
 
 void SairokuCodecChoose()
@@ -562,17 +564,21 @@ void SairokuCodecChoose()
 
 void SairokuFramePaint(HDC dc)
 {
-    if (!glSairokuShownFlag || !glSairokuGamenFlag) {
+    if (!glSairokuGamenFlag) {
         return;
     }
-    const DibView canvas{glSairokuShown, kGamenWidth, kGamenHeight};
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = canvas.width;
-    bi.bmiHeader.biHeight = canvas.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi, DIB_RGB_COLORS);
+    glSairokuShown.Read([dc](const uint8_t* bits, size_t bytes) {
+        if (bytes < static_cast<size_t>(kGamenWidth) * kGamenHeight * 4) {
+            return;
+        }
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kGamenWidth;
+        bi.bmiHeader.biHeight = kGamenHeight;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        SetDIBitsToDevice(dc, 0, 0, kGamenWidth, kGamenHeight, 0, 0, 0, kGamenHeight, bits, &bi, DIB_RGB_COLORS);
+    });
 }
 
 SairokuWindowTurn::SairokuWindowTurn(SairokuAction action)
