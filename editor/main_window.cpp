@@ -190,7 +190,7 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdIchijiTeishi: SairokuPauseCommand(); break;
     case kIdSairokuStop: SairokuStopCommand(); break;
     case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
-    case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
+    case kIdTeishiKukanKaijo: Gated(SairokuAction::kEdit, TeishiKukanKaijoCommand); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
     case kIdDropLayout: Gated(SairokuAction::kPreview, DropLayoutToggle); break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;

@@ -261,9 +261,11 @@ DWORD WINAPI SairokuThread(LPVOID)
     }
     if (!save) {
         // A play with effects runs at full speed and unpaused, whatever a
-        // save's pause left in the flags.
+        // save's pause left in the flags; its pause points are a save's.
         glSairokuWait = 0;
         glSairokuTeishiFlag = 0;
+        Show(kIdTeishiKukanShitei, false);
+        Show(kIdTeishiKukanKaijo, false);
     }
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     if (save) {
@@ -293,6 +295,7 @@ DWORD WINAPI SairokuThread(LPVOID)
         Show(id, true);
     }
     SetWindowTextA(MainItem(kIdTeishiKukanShitei), kTeishiIdleCaption);
+    Show(kIdTeishiKukanShitei, true);
     if (!save) {
         KeptPairsBox(result);
         if (!result.path.empty()) {
@@ -547,7 +550,7 @@ void SaiseiNagasaCommand()
     const int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
     // While a render runs the position is the render's: the next play caps
     // the seconds itself.
-    glSaiseiNagasaSec = glSairokuChuu ? sec : std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex));
+    glSaiseiNagasaSec = glSairokuChuu ? sec : std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex, true));
 }
 
 void SairokuCodecChoose()

@@ -125,8 +125,8 @@ int64_t ClockPlayFrames(const TimelineClock& c, double seconds) {
   return static_cast<int64_t>(seconds * static_cast<double>(c.rate.num) / static_cast<double>(c.rate.den));
 }
 
-int32_t ClockSecondsLeft(const TimelineClock& c, uint32_t from) {
-  const int64_t left = c.frames - 1 - ClockFrameOfPosition(c, from);
+int32_t ClockSecondsLeft(const TimelineClock& c, uint32_t from, bool lastFrame) {
+  const int64_t left = c.frames - (lastFrame ? 0 : 1) - ClockFrameOfPosition(c, from);
   if (left <= 0) return 0;
   return static_cast<int32_t>(left * c.rate.den / c.rate.num);
 }

@@ -45,6 +45,6 @@ int64_t WaveSegmentFrames(int32_t j, const FrameRate& rate);
 
 // A play with effects from video position `from`: the output frames of
 // `seconds` (trunc(seconds x rate)), and the whole seconds it can last
-// before the result ends (its last frame not counted).
+// before the result ends (its last frame counted only with `lastFrame`).
 int64_t ClockPlayFrames(const TimelineClock& clock, double seconds);
-int32_t ClockSecondsLeft(const TimelineClock& clock, uint32_t from);
+int32_t ClockSecondsLeft(const TimelineClock& clock, uint32_t from, bool lastFrame = false);

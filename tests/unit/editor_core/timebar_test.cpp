@@ -95,6 +95,7 @@ TEST(TimeText, APlayOffersTheSecondsLeftInTheResult) {
   EXPECT_EQ(ClockSecondsLeft(clock, 0), 19);
   EXPECT_EQ(ClockSecondsLeft(clock, 300), 9);
   EXPECT_EQ(ClockSecondsLeft(clock, 549), 0);
+  EXPECT_EQ(ClockSecondsLeft(clock, 300, true), 10);
   EXPECT_EQ(ClockPlayFrames(clock, 2.5), 75);
   glNamerakaFlag = 1;
   EXPECT_EQ(ClockPlayFrames(TimelineClockMake(), 2.5), 150);
