@@ -278,5 +278,6 @@ void SoroeCommand(int id)
     const SoroeChange c = id == kMenuSoroeDouga ? SoroeDouga() : SoroeOto();
     MenuItemSet("", glhMainMenu, kMenuSoroeDouga, c.videoChecked ? 2 : 3);
     MenuItemSet("", glhMainMenu, kMenuSoroeOto, c.audioChecked ? 2 : 3);
+    TotalTimeShow();  // the result ends with the track it names
     TitleMessage(glhMainWnd, c.text, c.speed);
 }

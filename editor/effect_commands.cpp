@@ -398,6 +398,9 @@ void NamerakaCommand() {
     TitleMessage(glhMainWnd, "★●★●★　なめらかな動画にします　★●★●★", kHintSpeed);
     glNamerakaFlag = 1;
   }
+  // Fades are measured at the smoothed rate.
+  TotalTimeShow();
+  PositionTextsShow();
 }
 
 }  // namespace

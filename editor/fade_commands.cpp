@@ -53,6 +53,9 @@ bool RowChecked(int32_t row) { return HanyouValueChecked(glHanyouRows[row].value
 void TracksRedraw(bool video, bool audio) {
   if (video) TimeBarRgnSakusei();
   if (audio) WaveTimeBarRgnSakusei();
+  // A fade shortens the result.
+  TotalTimeShow();
+  PositionTextsShow();
   Repaint();
 }
 
@@ -108,6 +111,8 @@ void KasaneByou() {
   glHanyouPreviewProc = nullptr;
   if (HanyouDialog(glhMainWnd) != 1) return;
   RenketsuSecSet(HanyouRowValue(1), HanyouRowValue(2));
+  TotalTimeShow();
+  PositionTextsShow();
 }
 
 // ---- Volume ----------------------------------------------------------------

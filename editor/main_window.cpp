@@ -194,7 +194,7 @@ void ButtonCommand(HWND hwnd, int id)
     case kIdIchijiTeishi: SairokuPauseCommand(); break;
     case kIdSairokuStop: SairokuStopCommand(); break;
     case kIdTeishiKukanShitei: TeishiKukanShiteiCommand(); break;
-    case kIdTeishiKukanKaijo: TeishiKukanKaijoCommand(); break;
+    case kIdTeishiKukanKaijo: Gated(SairokuAction::kEdit, TeishiKukanKaijoCommand); break;
     case kIdKukanGotoTeishi: glKukanGotoTeishiFlag = Checked(kIdKukanGotoTeishi) ? 1 : 0; break;
     case kIdDropLayout: Gated(SairokuAction::kPreview, DropLayoutToggle); break;
     case kIdSairokuGamen: glSairokuGamenFlag = Checked(kIdSairokuGamen) ? 1 : 0; break;
@@ -362,7 +362,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == static_cast<UINT>(UDN_DELTAPOS) &&
-            (hdr->idFrom == static_cast<UINT_PTR>(kIdUpDown) || hdr->idFrom == static_cast<UINT_PTR>(kIdWaveUpDown))) {
+            (hdr->idFrom == static_cast<UINT_PTR>(kIdUpDown) || hdr->idFrom == static_cast<UINT_PTR>(kIdWaveUpDown)) &&
+            SairokuActionAllowed(SairokuAction::kEdit)) {
+            // The positions are the render's while it runs.
             UpDownStep(static_cast<int>(hdr->idFrom), reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
         }
         return 0;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <atomic>
@@ -22,7 +23,9 @@
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/render_loop.h"
 #include "editor/core/mozaic_regions.h"
+#include "editor/core/render_handover.h"
 #include "editor/core/render_state.h"
+#include "editor/core/timeline_clock.h"
 #include "editor/drop_layout.h"
 #include "editor/editor_globals.h"
 #include "editor/media_elements.h"
@@ -34,8 +37,8 @@ namespace {
 HANDLE glSairokuThread = nullptr;
 // The frame last shown while rendering, for the window's repaints: the
 // render's own canvas goes when the render ends.
-uint8_t glSairokuShown[kGamenWidth * kGamenHeight * 4];
-std::atomic<uint8_t> glSairokuShownFlag{0};
+// The render's frame for the window's paint (render_handover.h).
+SairokuShownFrame glSairokuShown;
 // A close of the window asked for during the render.
 std::atomic<bool> glSairokuCloseAsked{false};
 int32_t glSaiseiNagasaSec = 3;  // the last answer of "再生する長さ(&L)"
@@ -151,8 +154,7 @@ class WinHost : public SairokuHost {
   }
   void FrameShow(const DibView& canvas) override
   {
-      std::memcpy(glSairokuShown, canvas.bits, sizeof glSairokuShown);
-      glSairokuShownFlag = 1;
+      glSairokuShown.Put(canvas.bits, static_cast<size_t>(canvas.width) * canvas.height * 4);
       HDC dc = GetDC(glhMainWnd);
       if (dc != nullptr) {
           BITMAPINFO bi = {};
@@ -185,6 +187,25 @@ std::string OutputBoxText()
     return text;
 }
 
+// Pairs that could not be joined stay in the product folder: where.
+void KeptPairsBox(const SairokuResult& result)
+{
+    if (result.keptPairs.empty()) {
+        return;
+    }
+    std::string text = result.path.empty() ? "（；‘ v‘）/　作った動画をひとつのファイルにまとめられませんでした。"
+                                           : "（；‘ v‘）/　作った動画の一部を、ひとつのファイルにまとめられませんでした。";
+    text += "まとめられなかった分は、映像と音声のファイルのまま次の場所に残しました。\r\n";
+    const size_t shown = result.keptPairs.size() <= 8 ? result.keptPairs.size() : 6;
+    for (size_t i = 0; i < shown; ++i) {
+        text += "\r\n" + result.keptPairs[i];
+    }
+    if (shown < result.keptPairs.size()) {
+        text += "\r\n…ほか" + std::to_string(result.keptPairs.size() - shown) + "個（同じフォルダ）";
+    }
+    MessageBoxA(glhMainWnd, text.c_str(), "編集した動画をファイル保存", MB_OK | MB_ICONEXCLAMATION);
+}
+
 // What became of a save: where its file is, and why it is shorter than the
 // edit when it is.
 void EndBoxes(const SairokuResult& result)
@@ -202,10 +223,11 @@ void EndBoxes(const SairokuResult& result)
         } else {
             MessageBoxA(glhMainWnd, "（‘ v‘）/再録END　デスクトップにファイルが出ます。", "", MB_OK);
         }
-    } else if (result.pairs > 0) {
+    } else if (result.pairs > 0 && result.keptPairs.empty()) {
         MessageBoxA(glhMainWnd, "（；‘ v‘）/　保存した動画をひとつのファイルにまとめられませんでした。", title,
                     MB_OK | MB_ICONEXCLAMATION);
     }
+    KeptPairsBox(result);
     // The end box alone would pass a shortened file off as the whole edit.
     const char* const part = result.path.empty()    ? "ファイルは作れませんでした。"
                              : result.keptInFolder ? "残したファイルは、ここまでに作れた分だけです。"
@@ -239,9 +261,11 @@ DWORD WINAPI SairokuThread(LPVOID)
     }
     if (!save) {
         // A play with effects runs at full speed and unpaused, whatever a
-        // save's pause left in the flags.
+        // save's pause left in the flags; its pause points are a save's.
         glSairokuWait = 0;
         glSairokuTeishiFlag = 0;
+        Show(kIdTeishiKukanShitei, false);
+        Show(kIdTeishiKukanKaijo, false);
     }
     InvalidateRect(glhMainWnd, nullptr, FALSE);
     if (save) {
@@ -271,7 +295,9 @@ DWORD WINAPI SairokuThread(LPVOID)
         Show(id, true);
     }
     SetWindowTextA(MainItem(kIdTeishiKukanShitei), kTeishiIdleCaption);
+    Show(kIdTeishiKukanShitei, true);
     if (!save) {
+        KeptPairsBox(result);
         if (!result.path.empty()) {
             ShellExecuteA(nullptr, "open", result.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
@@ -336,7 +362,7 @@ void SairokuStart()
         return;
     }
     PreviewSoundStop();
-    glSairokuShownFlag = 0;
+    glSairokuShown.Forget();
     glSairokuGamenFlag = 1;
     SendMessageA(MainItem(kIdSairokuGamen), BM_SETCHECK, BST_CHECKED, 0);
     glSairokuEnd = SairokuSaveEnd();
@@ -482,10 +508,8 @@ void KoukaSaiseiCommand()
     }
     TitleMessage(glhMainWnd, "【再生する長さを指定できます。時間がかかるので短めにお願いします】", 1);
     MenuEnableSet(0);
-    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
-    const float most = total > glNowIndex + 1 && glMaxFps > 0
-                           ? static_cast<float>(static_cast<int32_t>((total - 1 - glNowIndex) / glMaxFps))
-                           : 0.0f;
+    // Seconds of the result from here on, as the render will make it.
+    const float most = static_cast<float>(ClockSecondsLeft(TimelineClockMake(), glNowIndex));
     HanyouDialogBegin("再生　長さを指定 ★時間がかかるので短めに");
     HanyouRowAdd(kHanyouKindNumber, "秒数（★時間がかかるので短めに）", "3", most, 0);
     if (HanyouDialog(glhMainWnd) != 1) {
@@ -499,7 +523,8 @@ void KoukaSaiseiCommand()
     glSairokuStart = glNowIndex;
     glSaiseiWaveSliderX = glWaveSliderX;
     glSaiseiWaveNowIndex = glWaveNowIndex;
-    glSairokuEnd = glNowIndex + static_cast<uint32_t>(glMaxFps * seconds);
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuPlayFrames = ClockPlayFrames(TimelineClockMake(), seconds);
     glHanyouPreviewFlag = 0;
     glSairokuStop = 0;
     if (glDropLayoutFlag) {
@@ -522,13 +547,10 @@ void SaiseiNagasaCommand()
     if (HanyouDialog(glhMainWnd) != 1) {
         return;
     }
-    int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
-    const uint32_t total = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
-    const uint32_t left = total > glNowIndex ? total - glNowIndex : 0;
-    if (glMaxFps > 0 && static_cast<uint32_t>(glMaxFps * sec) > left) {
-        sec = static_cast<int32_t>(left / glMaxFps);
-    }
-    glSaiseiNagasaSec = sec;
+    const int32_t sec = static_cast<int32_t>(HanyouRowValue(1));
+    // While a render runs the position is the render's: the next play caps
+    // the seconds itself.
+    glSaiseiNagasaSec = glSairokuChuu ? sec : std::min(sec, ClockSecondsLeft(TimelineClockMake(), glNowIndex, true));
 }
 
 void SairokuCodecChoose()
@@ -545,17 +567,21 @@ void SairokuCodecChoose()
 
 void SairokuFramePaint(HDC dc)
 {
-    if (!glSairokuShownFlag || !glSairokuGamenFlag) {
+    if (!glSairokuGamenFlag) {
         return;
     }
-    const DibView canvas{glSairokuShown, kGamenWidth, kGamenHeight};
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = canvas.width;
-    bi.bmiHeader.biHeight = canvas.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, canvas.bits, &bi, DIB_RGB_COLORS);
+    glSairokuShown.Read([dc](const uint8_t* bits, size_t bytes) {
+        if (bytes < static_cast<size_t>(kGamenWidth) * kGamenHeight * 4) {
+            return;
+        }
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kGamenWidth;
+        bi.bmiHeader.biHeight = kGamenHeight;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        SetDIBitsToDevice(dc, 0, 0, kGamenWidth, kGamenHeight, 0, 0, 0, kGamenHeight, bits, &bi, DIB_RGB_COLORS);
+    });
 }
 
 SairokuWindowTurn::SairokuWindowTurn(SairokuAction action)

@@ -29,9 +29,17 @@ std::string OutputPath()
     return SairokuOutputName(glDesktopFolder, text, e0 >= 0 ? glElName[e0] : "");
 }
 
-void QuickDone()
+// The quick path's end: on the desktop, or kept in the product folder when
+// the desktop would not take it (the save is done either way).
+void QuickDone(const std::string& kept)
 {
-    MessageBoxA(glhMainWnd, "（‘ v‘）/処理が終わりました。ファイルはデスクトップに出ます。", "保存", MB_OK);
+    if (kept.empty()) {
+        MessageBoxA(glhMainWnd, "（‘ v‘）/処理が終わりました。ファイルはデスクトップに出ます。", "保存", MB_OK);
+        return;
+    }
+    const std::string text =
+        "（；‘ v‘）/　デスクトップにファイルを出せなかったので、保存した動画は次の場所に残しました。\r\n\r\n" + kept;
+    MessageBoxA(glhMainWnd, text.c_str(), "保存", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Whole AVIs of one kind: 1 when saved.
@@ -47,12 +55,13 @@ int DoushuKetsugou()
     BusyCursor();
     char temp[MAX_PATH];
     ProductPath(temp, "\\com.avi");
-    const bool ok = DoushuKetsugouWrite(temp, OutputPath());
+    std::string kept;
+    const bool ok = DoushuKetsugouWrite(temp, OutputPath(), &kept);
     ArrowCursor();
     if (!ok) {
         return 0;
     }
-    QuickDone();
+    QuickDone(kept);
     return 1;
 }
 
@@ -67,7 +76,8 @@ int CutSave()
     char path[MAX_PATH];
     ProductPath(path, ("\\" + stem + "cut.avi").c_str());
     BusyCursor();
-    const bool ok = CutSaveWrite(path, OutputPath());
+    std::string kept;
+    const bool ok = CutSaveWrite(path, OutputPath(), &kept);
     ArrowCursor();
     if (!ok) {
         return 0;
@@ -75,7 +85,7 @@ int CutSave()
     char sound[MAX_PATH];
     std::snprintf(sound, sizeof sound, "%s\\お.wav", glBuhinFolder);
     PlaySoundA(sound, nullptr, SND_ASYNC | SND_FILENAME);
-    QuickDone();
+    QuickDone(kept);
     return 1;
 }
 

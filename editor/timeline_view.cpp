@@ -128,10 +128,10 @@ void EditNumSet(int id, uint32_t n)
     EditSet(id, text);
 }
 
-void EditTimeSet(int id, uint32_t frames)
+void EditTimeSet(int id, uint32_t ms)
 {
     char text[16];
-    JikanText(text, FramesToMs(frames));
+    JikanText(text, ms);
     EditSet(id, text);
 }
 
@@ -143,12 +143,12 @@ const char* FileNamePart(const char* path)
 
 void VideoTextsShow()
 {
-    EditTimeSet(kIdJikan, glNowIndex);
+    EditTimeSet(kIdJikan, PositionMs(glNowIndex));
     if (glSairokuChuu) {
         return;
     }
     EditNumSet(kIdKoma, glNowIndex);
-    EditTimeSet(kIdMotoJikan, glNowIndexInNowEl);
+    EditTimeSet(kIdMotoJikan, ElementFrameMs(glNowElNum, glNowIndexInNowEl));
     if (glLoadSuu > 0 && glNowElNum >= 0 && glNowElNum < kElMax) {
         EditSet(kIdNowFile, FileNamePart(glElName[glNowElNum]));
     }
@@ -160,8 +160,8 @@ void WaveTextsShow()
         return;
     }
     EditNumSet(kIdWaveKoma, glWaveNowIndex);
-    EditTimeSet(kIdWaveJikan, glWaveNowIndex);
-    EditTimeSet(kIdWaveMotoJikan, glWaveNowIndexInNowEl);
+    EditTimeSet(kIdWaveJikan, WavePositionMs(glWaveNowIndex));
+    EditTimeSet(kIdWaveMotoJikan, WaveElementMs(glWaveNowElNum, glWaveNowIndexInNowEl));
     if (glWaveNowElNum >= 0 && glWaveNowElNum < kElMax) {
         EditSet(kIdNowWaveFile, glWaveElName[glWaveNowElNum]);
     }

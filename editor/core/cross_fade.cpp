@@ -16,6 +16,7 @@
 #include "editor/core/mozaic_regions.h"
 #include "editor/core/render_loop.h"
 #include "editor/core/render_state.h"
+#include "editor/core/timeline_clock.h"
 
 float glRenketsuSec = 0.3f;
 float glWaveRenketsuSec = 0.5f;
@@ -51,10 +52,10 @@ void VideoFadeEnd() {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-// Half a segment of `len` positions in milliseconds.
-int32_t HalfMs(uint32_t len) {
-  const float half = static_cast<float>(len) / 2.0f;
-  return static_cast<int32_t>(half * 1000.0f / glMaxFps);
+// Half a segment of `frames` output frames of `rate` in milliseconds.
+int32_t HalfMs(int64_t frames, const FrameRate& rate) {
+  const float half = static_cast<float>(frames) / 2.0f;
+  return static_cast<int32_t>(half * 1000.0f / static_cast<float>(rate.Fps()));
 }
 
 EditBox CheckBox(const std::string& text) {
@@ -264,37 +265,40 @@ void RenketsuSecSet(float videoMs, float audioMs) {
 }
 
 EditBox RenketsuCheck() {
+  // Segments are measured in the output frames they last in the result, as
+  // the fade lengths are (the render's rate, whatever the elements' own).
+  const FrameRate rate = ProjectFrameRate(glNamerakaFlag != 0);
   const float d = static_cast<float>(glRenketsuFrames);
   for (int32_t i = 0; i < glKukanSuu && i + 1 < kKukanMax; ++i) {
     if (glKukanRenketsu[i + 1] != 1) continue;
-    const uint32_t len = glKukanPos[i + 1] - glKukanPos[i];
+    const int64_t len = VideoSegmentFrames(i, rate);
     if (d > static_cast<float>(len) / 2.0f)
       return CheckBox("半透明連結する秒数が、動画の半透明連結する" + Num(i + 1) +
-                      "番目の区間の半分より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(len)) +
+                      "番目の区間の半分より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(len, rate)) +
                       "(1000=1秒)より短くするか、その半透明連結を解除してから、もう一度保存してください。");
     if (i + 2 < glKukanSuu) {
-      const uint32_t next = glKukanPos[i + 2] - glKukanPos[i + 1];
+      const int64_t next = VideoSegmentFrames(i + 1, rate);
       if (d > static_cast<float>(next) / 2.0f)
         return CheckBox("半透明連結する秒数が、動画の半透明連結する" + Num(i + 2) +
-                        "番目の区間の半分より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(next)) +
+                        "番目の区間の半分より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(next, rate)) +
                         "(1000=1秒)より短くするするか、その半透明連結を解除してから、もう一度保存してください。");
     }
   }
   const float wd = static_cast<float>(glWaveRenketsuFrames);
   for (int32_t i = 0; i < glWaveKukanSuu && i + 1 < kKukanMax; ++i) {
     if (glWaveRenketsu[i + 1] != 1) continue;
-    const uint32_t len = glWaveKukanPos[i + 1] - glWaveKukanPos[i];
+    const int64_t len = WaveSegmentFrames(i, rate);
     int32_t number = 0;
-    uint32_t which = 0;
+    int64_t which = 0;
     if (wd > static_cast<float>(len) / 2.0f) {
       number = i + 1, which = len;
     } else if (i + 2 < glWaveKukanSuu) {
-      const uint32_t next = glWaveKukanPos[i + 2] - glWaveKukanPos[i + 1];
+      const int64_t next = WaveSegmentFrames(i + 1, rate);
       if (wd > static_cast<float>(next) / 2.0f) number = i + 2, which = next;
     }
     if (number != 0)
       return CheckBox("半透明連結する秒数が、音の半透明連結する" + Num(number) +
-                      "番目の区間より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(which)) +
+                      "番目の区間より長いです。\r\n半透明連結する秒数を" + Num(HalfMs(which, rate)) +
                       "(1000=1秒)より短くするか、その半透明連結を解除してから、もう一度保存してください。");
   }
   return EditBox{};

@@ -94,6 +94,21 @@ double WaveElementPositionsPerSecond(int32_t w) {
   return static_cast<double>(glWaveElLength[w]) * 1000.0 / glWaveElMs[w];
 }
 
+int64_t WavePositionsIn(int64_t frames, double pps, const FrameRate& rate) {
+  return static_cast<int64_t>(
+      std::floor(static_cast<double>(frames) * pps * static_cast<double>(rate.den) / static_cast<double>(rate.num)));
+}
+
+int64_t WaveFramesFor(int64_t positions, double pps, const FrameRate& rate) {
+  if (positions <= 0 || !(pps > 0)) return 0;
+  // From just below the exact quotient, so the floating point decides.
+  int64_t k = static_cast<int64_t>(std::ceil(static_cast<double>(positions) * static_cast<double>(rate.num) /
+                                             (pps * static_cast<double>(rate.den)))) - 2;
+  if (k < 0) k = 0;
+  while (WavePositionsIn(k, pps, rate) < positions) ++k;
+  return k;
+}
+
 int64_t WaveElementSampleAt(int32_t w, int64_t q) {
   return static_cast<int64_t>(std::floor(static_cast<double>(q) * 44100.0 / WaveElementPositionsPerSecond(w)));
 }

@@ -48,6 +48,15 @@ FrameRate ExactFrameRate(double fps);
 // length over its duration; the project's rate when unknown).
 double WaveElementPositionsPerSecond(int32_t w);
 
+// Positions an audio segment of `pps` positions per second moves in
+// `frames` output frames of `rate`: floor(frames x pps / rate).
+int64_t WavePositionsIn(int64_t frames, double pps, const FrameRate& rate);
+
+// Output frames an audio segment of `pps` positions per second takes to
+// cover `positions`: the first k with WavePositionsIn(k, pps, rate) >=
+// positions.
+int64_t WaveFramesFor(int64_t positions, double pps, const FrameRate& rate);
+
 // The first sample of position q of audio element w: floor(q x 44100 /
 // its positions per second).
 int64_t WaveElementSampleAt(int32_t w, int64_t q);

@@ -1,5 +1,6 @@
 #include "editor/core/quick_save.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -68,24 +69,27 @@ bool OpenElement(int32_t e, Opened* o) {
 }
 
 // Saves the streams to `tempPath` and moves the file to `outPath`; leaves
-// neither behind on failure.
+// nothing behind when they cannot be saved. A saved file that cannot be
+// moved (a name or a desktop Windows refuses) is finished work: it stays
+// beside `tempPath` under the render's name for it, in `kept`.
 bool SaveAndMove(const std::vector<std::shared_ptr<MediaStream>>& streams, const std::string& tempPath,
-                 const std::string& outPath) {
+                 const std::string& outPath, std::string* kept) {
   FileDeleteA(tempPath);
   if (!SaveStreams(tempPath, streams)) {
     FileDeleteA(tempPath);
     return false;
   }
-  if (!FileMoveReplace(tempPath, outPath)) {
-    FileDeleteA(tempPath);
-    return false;
-  }
+  if (FileMoveReplace(tempPath, outPath)) return true;
+  const std::string folder = tempPath.substr(0, tempPath.size() - std::min(tempPath.size(), FileNamePartOf(tempPath).size() + 1));
+  std::string there = SairokuKeptResultName(folder);
+  if (!FileMoveReplace(tempPath, there)) there = tempPath;
+  if (kept != nullptr) *kept = there;
   return true;
 }
 
 }  // namespace
 
-bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath) {
+bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath, std::string* kept) {
   if (!DoushuKetsugouAccepts()) return false;
   std::vector<Opened> files(static_cast<size_t>(glKukanSuu));
   for (int32_t k = 0; k < glKukanSuu; ++k)
@@ -110,7 +114,7 @@ bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath
   }
   std::vector<std::shared_ptr<MediaStream>> streams{video};
   if (sound) streams.push_back(sound);
-  return SaveAndMove(streams, tempPath, outPath);
+  return SaveAndMove(streams, tempPath, outPath, kept);
 }
 
 int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint32_t aScale, uint32_t aRate,
@@ -122,7 +126,7 @@ int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint3
   return a >= static_cast<long double>(soundLength) ? soundLength : static_cast<int64_t>(a);
 }
 
-bool CutSaveWrite(const std::string& tempPath, const std::string& outPath) {
+bool CutSaveWrite(const std::string& tempPath, const std::string& outPath, std::string* kept) {
   if (glKukanSuu != 1) return false;
   const int32_t e = glKukanElNum[0];
   Opened o;
@@ -142,5 +146,5 @@ bool CutSaveWrite(const std::string& tempPath, const std::string& outPath) {
   }
   std::vector<std::shared_ptr<MediaStream>> streams{video};
   if (sound) streams.push_back(sound);
-  return SaveAndMove(streams, tempPath, outPath);
+  return SaveAndMove(streams, tempPath, outPath, kept);
 }

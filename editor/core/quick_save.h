@@ -17,15 +17,18 @@ bool DoushuKetsugouAccepts();
 // Joins the segments' elements into `tempPath` and moves it to `outPath`.
 // Declines (false, no file left) unless every file opens, their video and
 // sound formats are the same (codec, frame size, rate, sound format) and
-// every paste succeeds.
-bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath);
+// every paste succeeds. A file made that cannot be moved to `outPath` is
+// kept in `tempPath`'s folder as the render keeps its result
+// (SairokuKeptResultName); `kept` receives that path (true is returned).
+bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath, std::string* kept = nullptr);
 
 // Keeps frames 0 ... end - 1 of segment 0's element (end = the first
 // source frame after the segment) and its sound up to the sample where
 // frame `end` begins, in `tempPath`, then moves it to `outPath`. Nothing
 // is cut when end is not below the element's length - 2. False, with no
-// file left, when the file cannot be read or written.
-bool CutSaveWrite(const std::string& tempPath, const std::string& outPath);
+// file left, when the file cannot be read or written; a file made that
+// cannot be moved is kept as DoushuKetsugouWrite keeps it.
+bool CutSaveWrite(const std::string& tempPath, const std::string& outPath, std::string* kept = nullptr);
 
 // The sample of a sound stream (rate / scale samples per second) at which
 // video frame `frame` (vRate / vScale frames per second) begins, to the

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "editor/core/edit_messages.h"
 
@@ -35,3 +37,32 @@ enum class SairokuAction {
 // whether a render runs, `save` whether it is a save (not a play with
 // effects), `pauseHeld` whether its thread waits in its pause.
 EditBox SairokuActionRefusal(SairokuAction action, bool rendering, bool save, bool pauseHeld);
+
+// The picture the window shows while a render runs: the render thread puts
+// each frame it shows (and the paused frame), the window's paint draws the
+// last one. Both sides go through its own lock, so a paint never reads a
+// frame being copied in.
+class SairokuShownFrame {
+ public:
+  void Put(const uint8_t* bits, size_t bytes) {
+    std::lock_guard<std::mutex> lock(lock_);
+    bits_.assign(bits, bits + bytes);
+  }
+  // `paint(bits, bytes)` with the last frame put, under the lock; false
+  // when there is none.
+  template <class Paint>
+  bool Read(Paint&& paint) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (bits_.empty()) return false;
+    paint(bits_.data(), bits_.size());
+    return true;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(lock_);
+    bits_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<uint8_t> bits_;
+};

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "common/avi/avi_reader.h"
@@ -31,38 +30,6 @@ std::string SairokuVideoName(const std::string& folder, int32_t n) {
 
 std::string SairokuAudioName(const std::string& folder, int32_t n) {
   return folder + kSep + "SairokuAudio" + std::to_string(n) + ".wav";
-}
-
-StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps) {
-  StreamRate r;
-  if (frames <= 0 || samples <= 0) {
-    r.dwScale = 1;
-    r.dwRate = static_cast<uint32_t>(fps) > 0 ? static_cast<uint32_t>(fps) : 1;
-    return r;
-  }
-  uint64_t rate = static_cast<uint64_t>(frames) * 44100;
-  uint64_t scale = static_cast<uint64_t>(samples);
-  const uint64_t g = std::gcd(rate, scale);
-  rate /= g;
-  scale /= g;
-  if (rate > 0xFFFFFFFFull || scale > 0xFFFFFFFFull) {
-    // The closest ratio whose terms fit in 32 bits (continued fraction).
-    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0, n = rate, d = scale;
-    while (d != 0) {
-      const uint64_t a = n / d;
-      const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
-      if (p2 > 0xFFFFFFFFull || q2 > 0xFFFFFFFFull) break;
-      p0 = p1, q0 = q1, p1 = p2, q1 = q2;
-      const uint64_t t = n - a * d;
-      n = d;
-      d = t;
-    }
-    rate = p1;
-    scale = q1;
-  }
-  r.dwRate = static_cast<uint32_t>(rate);
-  r.dwScale = static_cast<uint32_t>(scale);
-  return r;
 }
 
 std::string FileNamePartOf(const std::string& path) { return PathFileNamePart(path); }
@@ -144,7 +111,14 @@ void Box(const SairokuJoinHooks& h, const char* text, const char* title) {
 }  // namespace
 
 std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath,
-                             const StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath) {
+                             const StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath,
+                             std::vector<int32_t>* missed) {
+  std::vector<int32_t> lost;
+  auto all = [&]() {
+    if (missed != nullptr)
+      for (int32_t k = 0; k <= last; ++k) missed->push_back(k);
+    return std::string();
+  };
   std::shared_ptr<EditableStream> video, sound;
   for (int32_t k = 0; k <= last; ++k) {
     if (hooks.progress != nullptr) hooks.progress(hooks.ctx, k, last + 1);
@@ -152,34 +126,50 @@ std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std:
     std::shared_ptr<FileStream> v = file ? file->GetStream(kStreamTypeVideo, 0) : nullptr;
     if (!v) {
       Box(hooks, "open エラー", "AVIFileOpen");
+      lost.push_back(k);
       continue;
     }
     std::shared_ptr<FileStream> a = StreamOpenFromFile(SairokuAudioName(folder, k), kStreamTypeAudio, 0);
-    if (!a) Box(hooks, "AVIStreamOpenFromFile WAV 失敗paviAudio", "");
+    bool whole = true;
+    if (!a) {
+      Box(hooks, "AVIStreamOpenFromFile WAV 失敗paviAudio", "");
+      whole = false;
+    }
     if (!video) {
       video = CreateEditableStream(v);
       if (!video) {
         Box(hooks, "CreateEditableStream(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        lost.push_back(k);
         continue;
       }
       if (a) {
         sound = CreateEditableStream(a);
-        if (!sound) Box(hooks, "CreateEditableStream paviAudio(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        if (!sound) {
+          Box(hooks, "CreateEditableStream paviAudio(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+          whole = false;
+        }
       }
+      if (!whole) lost.push_back(k);
       continue;
     }
     if (v->Length() > 0) {
-      if (!EditStreamPaste(*video, video->Length(), v, 0, -1)) Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+      if (!EditStreamPaste(*video, video->Length(), v, 0, -1)) {
+        Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        whole = false;
+      }
     }
     if (a && a->Length() > 0) {
       if (!sound) {
         sound = CreateEditableStream(a);
+        if (!sound) whole = false;
       } else if (!EditStreamPaste(*sound, sound->Length(), a, 0, -1)) {
         Box(hooks, "EditStreamPaste(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+        whole = false;
       }
     }
+    if (!whole) lost.push_back(k);
   }
-  if (!video) return std::string();
+  if (!video) return all();
   // The project's exact rate: every frame carries its sound, so both end
   // together.
   StreamInfo info = video->Info();
@@ -189,10 +179,27 @@ std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std:
   std::vector<std::shared_ptr<MediaStream>> streams{video};
   if (sound) streams.push_back(sound);
   FileDeleteA(outPath);
-  if (SaveStreams(outPath, streams)) return outPath;
-  // The working folder's volume is full: the joined file goes straight to
-  // where it belongs.
-  if (!fallbackPath.empty() && SaveStreams(fallbackPath, streams)) return fallbackPath;
-  Box(hooks, "AVISaveV(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
-  return std::string();
+  std::string written;
+  if (SaveStreams(outPath, streams)) {
+    written = outPath;
+  } else if (!fallbackPath.empty() && SaveStreams(fallbackPath, streams)) {
+    // The working folder's volume is full: the joined file goes straight to
+    // where it belongs.
+    written = fallbackPath;
+  } else {
+    Box(hooks, "AVISaveV(ﾟOﾟ)＼(--; ｫｨｫｨ", "DougaHenshuu");
+    return all();
+  }
+  if (missed != nullptr) missed->insert(missed->end(), lost.begin(), lost.end());
+  return written;
+}
+
+std::string SairokuKeptResultName(const std::string& folder) {
+  return SairokuOutputName(folder, "デスクトップに出せなかった動画", std::string());
+}
+
+std::string SairokuKeptPairStem(const std::string& folder, int32_t k) {
+  std::string stem = folder + kSep + "まとめられなかった動画" + std::to_string(k + 1);
+  while (FileExistsA(stem + ".avi") || FileExistsA(stem + ".wav")) stem += "0";
+  return stem;
 }

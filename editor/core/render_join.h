@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/avi/compressed_stream_info.h"
 
@@ -15,12 +16,6 @@ std::string FolderFile(const std::string& folder, const std::string& name);
 // "SairokuVideo" + n + ".avi" and "SairokuAudio" + n + ".wav" in `folder`.
 std::string SairokuVideoName(const std::string& folder, int32_t n);
 std::string SairokuAudioName(const std::string& folder, int32_t n);
-
-// The video rate that makes `frames` frames last exactly as long as
-// `samples` samples at 44,100 Hz: frames x 44100 / samples, reduced, and
-// when the terms pass 32 bits the closest ratio whose terms fit. With no
-// sound it is trunc(fps) / 1.
-vemtra::avi::StreamRate SairokuExactRate(int64_t frames, int64_t samples, float fps);
 
 // desktop + "\" + name + "e.avi", with name = `boxText` when it is not
 // empty, else the file name of `elementPath` without its last four
@@ -50,11 +45,23 @@ bool SairokuWaveWrite(const std::string& path, const uint8_t* data, int64_t byte
 // `progress(k, n)` is told before each pair is opened; `box(text, title)`
 // shows the failure of a step, and joining goes on with the next one.
 // Returns the path written: `outPath`, or `fallbackPath` (when given) when
-// `outPath` cannot be written; empty when no file was written.
+// `outPath` cannot be written; empty when no file was written. `missed`
+// (when given) receives the pairs whose video or sound is not in the file
+// written (every pair when none was written).
 struct SairokuJoinHooks {
   void (*progress)(void* ctx, int32_t k, int32_t n) = nullptr;
   void (*box)(void* ctx, const char* text, const char* title) = nullptr;
   void* ctx = nullptr;
 };
 std::string SairokuPairsJoin(const std::string& folder, int32_t last, const std::string& outPath,
-                             const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks, const std::string& fallbackPath = std::string());
+                             const vemtra::avi::StreamRate& rate, const SairokuJoinHooks& hooks,
+                             const std::string& fallbackPath = std::string(), std::vector<int32_t>* missed = nullptr);
+
+// Where a finished result that the desktop would not take stays in `folder`
+// ("デスクトップに出せなかった動画e.avi", "…e0.avi" when taken).
+std::string SairokuKeptResultName(const std::string& folder);
+
+// Where pair k is kept in `folder` when it could not be joined: the name
+// without extension, "まとめられなかった動画" + (k + 1) followed by as many "0"
+// as it takes for neither stem + ".avi" nor stem + ".wav" to exist.
+std::string SairokuKeptPairStem(const std::string& folder, int32_t k);

@@ -34,8 +34,6 @@ constexpr int32_t kKeyFrameEvery = 1000;
 constexpr int64_t kSoundFlushBytes = 1 << 20;
 
 const char* const kSpeedHint = "★　保存処理のスピードを調節したり、一時停止して効果をつけることができます　★";
-// The result that could not reach the desktop, in the working folder.
-const char* const kSairokuKeptName = "デスクトップに出せなかった動画";
 const char* const kPausePointHint =
     " （‘ v‘）/　モザイクなどのメニューを選択して効果をつけられます。終わったら保存処理再開ボタンを押してください。";
 
@@ -101,6 +99,7 @@ class Render {
   void Abandon();
   int64_t InFlightBytes() const;
   void Finalise();
+  void PairsKeep(const std::vector<int32_t>& missed);
   void Lookup();
   void WaveLookup();
   void PairFit();
@@ -300,7 +299,7 @@ void Render::WorkingFilesDelete() {
     FileDeleteA(SairokuVideoName(params_.folder, k));
     FileDeleteA(SairokuAudioName(params_.folder, k));
   }
-  FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
+  if (result_.path != FolderFile(params_.folder, "vvss.avi")) FileDeleteA(FolderFile(params_.folder, "vvss.avi"));
 }
 
 // Frame `pixels` to the writer's threads, with the sound it brought at
@@ -481,8 +480,7 @@ int32_t WaveSegmentAt(int64_t q) {
 }
 
 int64_t Render::WavePositionAt(int64_t n) const {
-  return audio_.q0 + static_cast<int64_t>(std::floor(static_cast<double>(n - audio_.n0) * audio_.pps *
-                                                    static_cast<double>(rate_.den) / static_cast<double>(rate_.num)));
+  return audio_.q0 + WavePositionsIn(n - audio_.n0, audio_.pps, rate_);
 }
 
 // The frame's place on the audio track, the same way: the audio segment's
@@ -535,19 +533,10 @@ void Render::WaveFadeStart() {
   const int32_t in = glWaveKukanElNum[seg + 1];
   if (in < 0) return;
   // The first frame whose position reaches the boundary.
-  const int64_t left = glWaveKukanPos[seg + 1] - audio_.q0;
-  int64_t k = static_cast<int64_t>(std::ceil(static_cast<double>(left) * static_cast<double>(rate_.num) /
-                                             (audio_.pps * static_cast<double>(rate_.den)))) - 2;
-  if (k < 0) k = 0;
-  while (WavePositionAt(audio_.n0 + k) < glWaveKukanPos[seg + 1]) ++k;
-  const int64_t end = audio_.n0 + k;
+  const int64_t end = audio_.n0 + WaveFramesFor(glWaveKukanPos[seg + 1] - audio_.q0, audio_.pps, rate_);
   // Never longer than the incoming segment.
-  const double pps = WaveElementPositionsPerSecond(in);
   const int64_t inLength = glWaveKukanPos[seg + 2] - glWaveKukanPos[seg + 1];
-  int64_t m = 0;
-  while (m < frames && std::floor(static_cast<double>(m) * pps * static_cast<double>(rate_.den) /
-                                  static_cast<double>(rate_.num)) < static_cast<double>(inLength))
-    ++m;
+  const int64_t m = std::min<int64_t>(frames, WaveFramesFor(inLength, WaveElementPositionsPerSecond(in), rate_));
   if (n_ < end - m || n_ >= end) return;
   waveFade_.active = true;
   waveFade_.seg = seg + 1;
@@ -729,16 +718,18 @@ void Render::SpeedStep() {
 }
 
 // Whether the frame just written was the last: at the end of the track
-// "最後をそろえる" names, else of the longer one (a save) or at the end the
-// play asked for.
+// "最後をそろえる" names, else of the longer one (a save), or when a play
+// has made the output frames of its seconds.
 bool Render::EndReached() {
   const int64_t p = video_.p0 + PositionsIn(n_ - video_.n0, video_.own, rate_);
   const int64_t q = WavePositionAt(n_);
   const bool videoDone = p >= glTotalFrames;
   const bool waveDone = q >= (glWaveKukanSuu > 0 ? glWaveKukanPos[glWaveKukanSuu] : 0);
-  if (glSoroeMode == 1) return videoDone;
-  if (glSoroeMode == 2) return waveDone;
-  if (params_.save && glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
+  if (glSoroeMode == 1 && videoDone) return true;
+  if (glSoroeMode == 2 && waveDone) return true;
+  if (!params_.save) return n_ >= glSairokuPlayFrames || (videoDone && waveDone);
+  if (glSoroeMode != 0) return false;
+  if (glSairokuEnd == SairokuSaveEnd()) return videoDone && waveDone;
   return p >= glSairokuEnd;
 }
 
@@ -894,23 +885,42 @@ void Render::Finalise() {
     const int32_t e0 = glKukanSuu > 0 ? glKukanElNum[0] : -1;
     const std::string path =
         SairokuOutputName(params_.desktop, params_.outputName, e0 >= 0 ? std::string(glElName[e0]) : std::string());
+    std::vector<int32_t> missed;
     const std::string written = SairokuPairsJoin(
         params_.folder, result_.pairs - 1, joined,
-        vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path);
+        vemtra::avi::StreamRate{static_cast<uint32_t>(rate_.den), static_cast<uint32_t>(rate_.num)}, hooks, path,
+        &missed);
     if (written == path || (!written.empty() && FileMoveReplace(joined, path))) {
       result_.path = path;
     } else if (written == joined) {
       // The desktop would not take it: the finished result stays in the
       // working folder under a name of its own, never deleted with the
       // working files.
-      const std::string kept = SairokuOutputName(params_.folder, kSairokuKeptName, std::string());
+      const std::string kept = SairokuKeptResultName(params_.folder);
       if (FileMoveReplace(joined, kept)) {
         result_.path = kept;
         result_.keptInFolder = true;
+      } else {
+        // Not even renamed: it stays as it is.
+        result_.path = joined;
+        result_.keptInFolder = true;
       }
     }
+    PairsKeep(missed);
   }
   WorkingFilesDelete();
+}
+
+// Pairs the result does not hold are rendered work too: they stay in the
+// working folder under names of their own instead of going with the working
+// files.
+void Render::PairsKeep(const std::vector<int32_t>& missed) {
+  for (const int32_t k : missed) {
+    const std::string stem = SairokuKeptPairStem(params_.folder, k);
+    for (const auto& [from, ext] : {std::pair<std::string, const char*>{SairokuVideoName(params_.folder, k), ".avi"},
+                                    {SairokuAudioName(params_.folder, k), ".wav"}})
+      if (FileExistsA(from) && FileMoveReplace(from, stem + ext)) result_.keptPairs.push_back(stem + ext);
+  }
 }
 
 }  // namespace
@@ -934,16 +944,6 @@ bool SairokuHost::ReserveMake(const std::string& path, int64_t bytes) {
 
 size_t SairokuHost::SoundWrite(std::FILE* file, const void* data, size_t bytes) {
   return std::fwrite(data, 1, bytes, file);
-}
-
-int32_t SairokuBytesPerFrame(int32_t e, float fps) {
-  if (e < 0 || e >= kElMax || glElWaveSize[e] <= 0 || glElFps[e] <= 0) return 0;
-  const int32_t n = static_cast<int32_t>(static_cast<float>(static_cast<float>(glElLength[e]) * fps) /
-                                         static_cast<float>(glElFps[e]));
-  if (n <= 0) return 0;
-  int32_t b = static_cast<int32_t>(static_cast<float>(glElWaveSize[e]) / static_cast<float>(n));
-  if (b & 1) ++b;
-  return b;
 }
 
 uint32_t SairokuSaveEnd() {

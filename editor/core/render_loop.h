@@ -112,12 +112,10 @@ struct SairokuResult {
   bool codecFailed = false;
   // `path` is in the working folder: the desktop would not take the result.
   bool keptInFolder = false;
+  // Pairs that could not be joined into `path` (or all, when no result was
+  // made), kept in the working folder: their video and sound files.
+  std::vector<std::string> keptPairs;
 };
-
-// Bytes of sound per output frame of video element e:
-// N = trunc(single(length x fps) / elFps), B = trunc(single(size / N)),
-// raised by one when odd; 0 without sound.
-int32_t SairokuBytesPerFrame(int32_t e, float fps);
 
 // The whole render from glSairokuStart to its end condition. The caller
 // has set glSairokuStart, glSairokuEnd, glSairokuKind and the control

@@ -5,6 +5,7 @@
 uint8_t glSairokuKind = 0;
 uint32_t glSairokuStart = 0;
 uint32_t glSairokuEnd = 0;
+int64_t glSairokuPlayFrames = 0;
 std::atomic<uint8_t> glSairokuTeishiFlag{0};
 std::atomic<uint8_t> glSairokuStop{0};
 std::atomic<int32_t> glSairokuWait{0};
@@ -22,6 +23,7 @@ int64_t glSairokuWavePSize = kSairokuWavePBytes;
 void SairokuStateShokika() {
   glSairokuKind = 0;
   glSairokuStart = glSairokuEnd = 0;
+  glSairokuPlayFrames = 0;
   glSoroeMode = 0;
   glSairokuTeishiFlag = 0;
   glSairokuStop = 0;

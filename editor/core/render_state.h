@@ -17,6 +17,9 @@ constexpr int64_t kSairokuWavePBytes = static_cast<int64_t>(60) * 60 * 44100 * 2
 extern uint8_t glSairokuKind;   // 0 save, 1 play with effects
 extern uint32_t glSairokuStart; // first position rendered
 extern uint32_t glSairokuEnd;   // position at which the render ends
+// A play with effects: the output frames it makes (its seconds at the
+// result's rate); it also ends where a save would.
+extern int64_t glSairokuPlayFrames;
 
 extern std::atomic<uint8_t> glSairokuTeishiFlag;   // paused
 extern std::atomic<uint8_t> glSairokuStop;         // stop asked (both confirmations given)

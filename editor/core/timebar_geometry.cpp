@@ -4,6 +4,7 @@
 
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
+#include "editor/core/timeline_clock.h"
 
 int32_t TimeBarWidthCal(int32_t virtualScreenWidth) { return virtualScreenWidth - 100 - 170; }
 
@@ -155,12 +156,38 @@ void JikanText(char* buffer, uint32_t ms) {
                 static_cast<unsigned>(s % 60));
 }
 
-uint32_t FramesToMs(uint32_t frames) {
-  if (glMaxFps <= 0.0f) return 0;
-  return static_cast<uint32_t>(static_cast<double>(frames) * 1000.0 / static_cast<double>(glMaxFps));
+namespace {
+
+uint32_t MsOf(double ms) {
+  if (!(ms > 0)) return 0;
+  return ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
 }
 
-uint32_t TotalTimeMs() { return FramesToMs(glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames); }
+}  // namespace
+
+uint32_t PositionMs(uint32_t p) {
+  const TimelineClock clock = TimelineClockMake();
+  return ClockMs(clock, ClockFrameOfPosition(clock, p));
+}
+
+uint32_t WavePositionMs(uint32_t q) {
+  const TimelineClock clock = TimelineClockMake();
+  return ClockMs(clock, ClockFrameOfWavePosition(clock, q));
+}
+
+uint32_t ElementFrameMs(int32_t el, uint32_t f) {
+  const FrameRate own = ElementFrameRate(el, ProjectFrameRate(false));
+  return MsOf(static_cast<double>(f) * 1000.0 * static_cast<double>(own.den) / static_cast<double>(own.num));
+}
+
+uint32_t WaveElementMs(int32_t w, uint32_t q) {
+  return MsOf(static_cast<double>(q) * 1000.0 / WaveElementPositionsPerSecond(w));
+}
+
+uint32_t TotalTimeMs() {
+  const TimelineClock clock = TimelineClockMake();
+  return ClockMs(clock, clock.frames);
+}
 
 const char* VideoDropHintText() {
   return "Vemtraで撮影した動画ファイルや画像をこの段にドロップしてください(50個までOK)";

@@ -72,9 +72,15 @@ void WaveSliderDragTo(int32_t x);
 
 // "%02d:%02d:%02d" of hours, minutes and seconds into `buffer` (16 bytes).
 void JikanText(char* buffer, uint32_t ms);
-// Milliseconds of `frames` positions at glMaxFps, truncated.
-uint32_t FramesToMs(uint32_t frames);
-// The total time: the longer track at glMaxFps.
+// Times as the result will have them (timeline_clock.h), in milliseconds,
+// truncated: where video position p and audio position q come in the
+// result, and the time of frame f of video element `el` and of position q
+// of audio element `w` in their own files.
+uint32_t PositionMs(uint32_t p);
+uint32_t WavePositionMs(uint32_t q);
+uint32_t ElementFrameMs(int32_t el, uint32_t f);
+uint32_t WaveElementMs(int32_t w, uint32_t q);
+// The total time ("合計時間"): the length of the result a save renders.
 uint32_t TotalTimeMs();
 
 // Drop hints of empty bars: the texts and their rectangles (right edge is

@@ -40,13 +40,13 @@ std::string Jikan(uint32_t ms) {
 
 PositionTexts PositionTextsMake() {
   PositionTexts t;
-  t.time1021 = Jikan(FramesToMs(glNowIndex));
+  t.time1021 = Jikan(PositionMs(glNowIndex));
   t.index1007 = std::to_string(glNowIndex);
-  t.elTime1029 = Jikan(FramesToMs(glNowIndexInNowEl));
+  t.elTime1029 = Jikan(ElementFrameMs(glNowElNum, glNowIndexInNowEl));
   if (glNowElNum >= 0 && glNowElNum < kElMax) t.name1039 = FileNamePart(glElName[glNowElNum]);
   t.waveIndex1036 = std::to_string(glWaveNowIndex);
-  t.waveTime1031 = Jikan(FramesToMs(glWaveNowIndex));
-  t.waveElTime1033 = Jikan(FramesToMs(glWaveNowIndexInNowEl));
+  t.waveTime1031 = Jikan(WavePositionMs(glWaveNowIndex));
+  t.waveElTime1033 = Jikan(WaveElementMs(glWaveNowElNum, glWaveNowIndexInNowEl));
   if (glWaveNowElNum >= 0 && glWaveNowElNum < kElMax) t.waveName1041 = glWaveElName[glWaveNowElNum];
   return t;
 }

@@ -27,10 +27,11 @@ int32_t KnobFrameSize(int track, uint8_t knobHover);
 // characters kept whole).
 std::string FileNamePart(const char* path);
 
-// Texts of the position edits. Video: 1021 time of the slider, 1007 its
-// position, 1029 time of the element frame (at glMaxFps), 1039 file name of
-// the element. Audio: 1036 position, 1031 its time, 1033 time in the
-// element, 1041 the element's name (empty over a gap).
+// Texts of the position edits. Video: 1021 time of the slider in the
+// result, 1007 its position, 1029 time of the element frame in its file,
+// 1039 file name of the element. Audio: 1036 position, 1031 its time in the
+// result, 1033 time in the element, 1041 the element's name (empty over a
+// gap).
 struct PositionTexts {
   std::string time1021, index1007, elTime1029, name1039;
   std::string waveIndex1036, waveTime1031, waveElTime1033, waveName1041;

@@ -410,3 +410,106 @@ TEST_F(EditorRenderTest, RandomActionsDuringARenderOfAMinuteLeaveEveryFrameDeliv
   Close();
   std::filesystem::remove(result);
 }
+
+// The same during "効果をつけて全てを再生": a play of 40 seconds of a minute's
+// moving recording while drops, the effect and edit menus, clicks on every
+// visible button and up-down, right-clicks and keys follow each other at
+// seeded random moments until its file is made. Every refusal is a box
+// naming the play, the editor stays alive, and the played file has the
+// frames of its 40 seconds and decodes.
+TEST_F(EditorRenderTest, RandomActionsDuringAPlayWithEffectsLeaveEveryFrameDelivered) {
+  constexpr int kMenuKoukaSaisei = 1130, kHanyouCancel = 700;
+  const int menus[] = {kMenuAkarusa, 1115, 1113, 1112, 1111, 1110, 1126, 1127, 1128, 1116, 1123, 1132, 1134, 1135,
+                       kMenuKoukaSaisei, kMenuHozon};
+  TempFolder media;
+  const std::string rec = media.path() + "/played.avi", other = media.path() + "/other.avi";
+  FfmpegRun("-f lavfi -i testsrc2=s=160x120:r=30:d=60 -f lavfi -i sine=f=440:r=44100:d=60 -c:v zmbv -pix_fmt bgr0 "
+            "-ac 1 -c:a pcm_s16le '" + rec + "'");
+  Recording(other, "red", 30);
+  StartWithCodec();
+  WriteFile(folder_->file("個人設定/　汎用ダイアログ個人設定ファイル.txt"), "1100\r\n560\r\n");
+  const std::string result = desktop_ + "/playede.avi";
+  std::filesystem::remove(result);
+  Drop(rec, 1800);
+  SliderTo(300, 1800);
+  Press(kIdKugiru);  // two segments; the play starts at the second
+  WaitText(kIdKoma, "301");
+  driver().command(main_, kMenuKoukaSaisei);
+  const Hwnd ask = driver().waitWindow("NORMALDLG", "再生　長さを指定 ★時間がかかるので短めに", pid_, 30000);
+  driver().setText(ask, kHanyouNumber + 1, "40");
+  driver().click(ask, kHanyouOk);
+  driver().waitGone(ask);
+
+  std::mt19937 rng(37);
+  int refusals = 0, actions = 0;
+  // Whatever an action brought up, answered.
+  auto answerAll = [&] {
+    for (int t = 0; t < 20; ++t) {
+      bool seen = false;
+      try {
+        const MessageBoxFacts box = driver().waitMessageBox(pid_, 100);
+        if (box.text.empty()) continue;
+        seen = true;
+        std::cout << "box \"" << box.title << "\": " << box.text << "\n";
+        const bool refusal = box.title == "効果をつけて再生中です";
+        if (!PathExists(result)) EXPECT_TRUE(refusal) << box.title << ": " << box.text;
+        refusals += refusal;
+        // After the play a save may have been asked for: not this time.
+        driver().answer(box.hwnd, box.text.find("保存しますか") != std::string::npos ? 7 : kIdOk);
+        driver().waitGone(box.hwnd);
+      } catch (const E2eError&) {
+      }
+      // A dialog can open only once the play is over: cancelled.
+      if (const Hwnd dlg = driver().findWindow("NORMALDLG", "", pid_)) {
+        seen = true;
+        EXPECT_TRUE(PathExists(result)) << "a dialog opened during the play";
+        driver().click(dlg, kHanyouCancel);
+        driver().waitGone(dlg);
+      }
+      if (driver().findWindow("#32768", "", pid_) != 0) {
+        seen = true;
+        driver().key("ESC");
+      }
+      if (!seen) return;
+    }
+  };
+  const auto start = std::chrono::steady_clock::now();
+  while (!PathExists(result)) {
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120)) << "the play did not end";
+    ++actions;
+    switch (rng() % 6) {
+      case 0: source_->Drop(X(kBarLeft + 100), Y(kBarTop + 40), {other}); break;
+      case 1: driver().command(main_, menus[rng() % (sizeof menus / sizeof menus[0])]); break;
+      case 2: {
+        std::vector<ControlFacts> buttons;
+        for (const ControlFacts& c : driver().children(main_))
+          if ((c.cls == "Button" || c.cls == "msctls_updown32") && driver().state(main_, c.id).visible &&
+              driver().state(main_, c.id).enabled)
+            buttons.push_back(c);
+        if (!buttons.empty()) driver().click(main_, buttons[rng() % buttons.size()].id);
+        break;
+      }
+      case 3: driver().clickAt(X(kBarLeft + int(rng() % 500)), Y(kBarTop + 27), "right"); break;
+      case 4: driver().clickAt(X(int(rng() % 800)), Y(int(rng() % 450)), "right"); break;
+      default: {
+        const char* keys[] = {"ESC", "SPACE", "TAB", "LEFT", "RIGHT", "UP", "DOWN"};
+        driver().key(keys[rng() % 7]);
+        break;
+      }
+    }
+    answerAll();
+    // "区間ごとに一時停止" may have paused the play at its segment: on.
+    if (driver().state(main_, kIdSaikai).visible) driver().click(main_, kIdSaikai);
+    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 300));
+  }
+  std::cout << actions << " actions, " << refusals << " refusals\n";
+  EXPECT_GT(refusals, 0);
+  answerAll();
+  // 40 seconds of the result: 1200 frames.
+  ExpectRendered(result, 1200, 1200);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the play's own cleanup
+  answerAll();
+  NoWorkingFiles();
+  Close();
+  std::filesystem::remove(result);
+}

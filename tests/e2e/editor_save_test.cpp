@@ -312,6 +312,40 @@ TEST_F(EditorSaveTest, ANameWindowsRefusesIsTurnedDownBeforeTheSaveStarts) {
   fs::remove(result);
 }
 
+// A quick save whose file the desktop will not take (a folder holds the
+// result's name) keeps the file it made in the product folder, says where,
+// and no render follows.
+TEST_F(EditorSaveTest, AQuickSaveTheDesktopRefusesKeepsItsFileAndSaysWhere) {
+  constexpr int kIdFileName = 1046;
+  TempFolder media;
+  const std::string rec = media.path() + "/blocked.avi";
+  RecordingMake(rec, "red", 30, 440);
+  StartWithCodec();
+  Drop(rec, 30);
+  const std::string blocked = desktop_ + "/blockede.avi";
+  fs::remove_all(blocked);
+  fs::create_directories(blocked + "/inside");
+  const std::string kept = folder_->path() + "/デスクトップに出せなかった動画e.avi";
+  fs::remove(kept);
+  driver().setText(main_, kIdFileName, "blocked");
+  Save();
+  const MessageBoxFacts box = driver().waitMessageBox(pid_, kRenderTimeoutMs, "保存");
+  std::cout << "message box: " << box.text << "\n";
+  EXPECT_NE(box.text.find("デスクトップにファイルを出せなかったので、保存した動画は次の場所に残しました。"), std::string::npos)
+      << box.text;
+  EXPECT_NE(box.text.find("デスクトップに出せなかった動画e.avi"), std::string::npos) << box.text;
+  driver().answer(box.hwnd, kIdOk);
+  driver().waitGone(box.hwnd);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_FALSE(driver().state(main_, kIdSairokuStop).visible) << "a render followed the quick save";
+  ASSERT_TRUE(PathExists(kept));
+  EXPECT_EQ(ProbeMedia(kept, true).first("video").read_frames, 30);
+  for (const std::string& f : ListFolder(folder_->path())) EXPECT_EQ(f.find("com.avi"), std::string::npos) << f;
+  Close();
+  fs::remove(kept);
+  fs::remove_all(blocked);
+}
+
 // On a fresh install (no codec record) the save asks for the codec; the
 // chooser cancelled says that the save did not start, and nothing is
 // written. Asked again and answered with the screen codec, the render runs

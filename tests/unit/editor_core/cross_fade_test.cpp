@@ -75,9 +75,51 @@ TEST_F(CrossFadeTest, TheCheckLooksAtTheFollowingSegmentAndAtTheAudioTrack) {
   ASSERT_EQ(WaveKukanLength(0), 20u);
   glWaveRenketsu[1] = 1;
   EXPECT_EQ(glWaveRenketsuFrames, 15);
+  // 20 positions of 667 ms of sound last 21 frames of the result.
   EXPECT_EQ(RenketsuCheck().text,
-            "半透明連結する秒数が、音の半透明連結する1番目の区間より長いです。\r\n半透明連結する秒数を333"
+            "半透明連結する秒数が、音の半透明連結する1番目の区間より長いです。\r\n半透明連結する秒数を350"
             "(1000=1秒)より短くするか、その半透明連結を解除してから、もう一度保存してください。");
+}
+
+// Segments are measured in the output frames they last in the result: a
+// 15 fps segment lasts twice its positions in a 30 fps result, and every
+// segment twice as many with "なめらか" (60 fps), as the fade does.
+TEST_F(CrossFadeTest, TheCheckMeasuresSegmentsInTheFramesOfTheResult) {
+  struct Case {
+    const char* what;
+    uint32_t first, second;
+    double secondFps;
+    uint8_t nameraka;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"16 positions at 15 fps last 32 frames", 40, 16, 15.0, 0, false},
+      {"8 positions at 15 fps last 16 frames", 40, 8, 15.0, 0, true},
+      {"20 positions at 30 fps last 40 frames at 60", 20, 20, 30.0, 1, false},
+      {"16 positions at 30 fps last 32 frames at 60", 40, 16, 30.0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDocument();
+    RenketsuShokika();
+    LoadAvi("C:\\v\\a.avi", c.first, 30.0);
+    LoadAvi("C:\\v\\b.avi", c.second, c.secondFps);
+    LoadAvi("C:\\v\\c.avi", 40, 30.0);  // (the last segment is not measured)
+    glKukanRenketsu[1] = 1;
+    glNamerakaFlag = c.nameraka;
+    // The render computes the fade's frames at its own rate.
+    const float fps = glMaxFps;
+    if (c.nameraka != 0) glMaxFps = 60.0f;
+    RenketsuFramesCal();
+    const EditBox box = RenketsuCheck();
+    glMaxFps = fps;
+    glNamerakaFlag = 0;
+    EXPECT_EQ(box.Shown(), c.refused);
+    if (c.refused)
+      EXPECT_EQ(box.text,
+                "半透明連結する秒数が、動画の半透明連結する2番目の区間の半分より長いです。\r\n半透明連結する秒数を266"
+                "(1000=1秒)より短くするするか、その半透明連結を解除してから、もう一度保存してください。");
+  }
 }
 
 TEST_F(CrossFadeTest, TheCommandsSetAndClearFlagsOnTheActiveTrack) {

@@ -3,7 +3,11 @@
 // fade_render_test.cpp (RenderConcurrencyTest).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "editor/core/render_handover.h"
 
@@ -33,6 +37,38 @@ TEST(RenderHandover, EachActionDuringARenderIsAllowedOrRefusedByTheTable) {
             EXPECT_TRUE(when) << box.text;
           }
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's paint never sees a frame half copied in: the render thread
+// puts frames of one value each while the paint reads.
+TEST(RenderHandover, ThePaintReadsOnlyWholeFrames) {
+  SairokuShownFrame shown;
+  constexpr size_t kBytes = 854 * 480 * 4;
+  EXPECT_FALSE(shown.Read([](const uint8_t*, size_t) {}));
+  std::atomic<bool> done{false};
+  std::thread render([&] {
+    std::vector<uint8_t> frame(kBytes);
+    for (int v = 0; v < 200; ++v) {
+      std::fill(frame.begin(), frame.end(), static_cast<uint8_t>(v));
+      shown.Put(frame.data(), frame.size());
+    }
+    done = true;
+  });
+  int reads = 0, torn = 0;
+  while (!done.load()) {
+    shown.Read([&](const uint8_t* bits, size_t bytes) {
+      ++reads;
+      if (bytes != kBytes || std::count(bits, bits + bytes, bits[0]) != static_cast<std::ptrdiff_t>(bytes)) ++torn;
+    });
+  }
+  render.join();
+  EXPECT_EQ(torn, 0) << reads << " reads";
+  shown.Forget();
+  EXPECT_FALSE(shown.Read([](const uint8_t*, size_t) {}));
 }
 
 }  // namespace

@@ -209,8 +209,7 @@ std::vector<int16_t> ElementFrameSound(const Clip& c, int64_t k, int32_t b, uint
 TEST_F(RenderTest, OneTenSecondElementGivesItsFramesAndItsSound) {
   // A still picture: the counts are what matters here.
   Clip c = WriteClip(File("rec.avi"), 300, 1, 30, 1, 32, 24, -1, 44100, true);
-  const int32_t el = Load(c);
-  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
+  Load(c);
   const SairokuResult s = Save();
   EXPECT_EQ(s.path, (dir / "desk" / "rece.avi").string());
   NoWorkingFiles();
@@ -229,12 +228,11 @@ TEST_F(RenderTest, OneTenSecondElementGivesItsFramesAndItsSound) {
 
 TEST_F(RenderTest, FullSizeSourcesRenderToTheComposedPicturesOfTheirSegments) {
   Clip c = WriteClip(File("rec.avi"), 20, 1, 30, 1);
-  const int32_t el = Load(c);
+  Load(c);
   // Split at 10 and brighten the second segment by 40.
   ASSERT_TRUE(Split(10));
   ASSERT_EQ(glKukanSuu, 2);
   EDAkarusaD[1] = 40;
-  EXPECT_EQ(SairokuBytesPerFrame(el, glMaxFps), 2940);
 
   const SairokuResult s = Save();
   ASSERT_FALSE(s.path.empty());
@@ -262,10 +260,9 @@ TEST_F(RenderTest, AFifteenFpsElementInAThirtyFpsProjectShowsEachFrameTwice) {
   Clip fast = WriteClip(File("a.avi"), 6, 1, 30, 2, 64, 48);
   Clip slow = WriteClip(File("b.avi"), 8, 1, 15, 3, 64, 48);
   Load(fast);
-  const int32_t e = Load(slow);
+  Load(slow);
   ASSERT_EQ(glMaxFps, 30.0f);
-  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
-  EXPECT_EQ(b, 2940);
+  const int32_t b = 2940;  // an output frame's sound at 30 fps: 44,100 x 2 / 30 bytes
   const SairokuResult s = Save();
   const Result r = ReadResult(s.path);
   ASSERT_EQ(r.frames.size(), 6u + 16u);
@@ -278,6 +275,33 @@ TEST_F(RenderTest, AFifteenFpsElementInAThirtyFpsProjectShowsEachFrameTwice) {
   EXPECT_NEAR(r.VideoSeconds(), r.SoundSeconds(), 1.0 / 30);
 }
 
+// A play with effects lasts the output frames of its seconds, whatever the
+// rates of the elements it passes, and ends where a save would.
+TEST_F(RenderTest, APlayWithEffectsLastsTheFramesOfItsSeconds) {
+  Clip fast = WriteClip(File("a.avi"), 60, 1, 30, 2, 32, 24);
+  Clip slow = WriteClip(File("b.avi"), 60, 1, 15, 3, 32, 24);
+  Load(fast);
+  Load(slow);
+  ASSERT_EQ(glMaxFps, 30.0f);
+  struct Case {
+    double seconds;
+    size_t frames;
+  };
+  // From position 30: one second of the first clip, then the 15 fps clip
+  // at two output frames a position (4 s).
+  for (const Case c : {Case{2.0, 60}, Case{0.5, 15}, Case{4.0, 120}, Case{10.0, 150}}) {
+    params.save = false;
+    glSairokuStart = 30;
+    glSairokuEnd = SairokuSaveEnd();
+    glSairokuPlayFrames = int64_t(c.seconds * 30);
+    const SairokuResult s = SairokuRun(host, params);
+    const Result r = ReadResult(s.path);
+    EXPECT_EQ(r.frames.size(), c.frames) << c.seconds;
+    EXPECT_EQ(r.sound.size(), c.frames * 1470) << c.seconds;
+    std::filesystem::remove(s.path);
+  }
+}
+
 TEST_F(RenderTest, ASplitFifteenFpsElementKeepsItsSoundInStep) {
   // The second segment starts at source frame 10, one second in: its sound
   // must start one second into the element's sound too.
@@ -285,9 +309,9 @@ TEST_F(RenderTest, ASplitFifteenFpsElementKeepsItsSoundInStep) {
   Clip base = WriteClip(File("a.avi"), 3, 1, 30, 2, 32, 24);
   Load(base);
   Clip slow = WriteClip(File("b.avi"), 16, 1, 15, 3, 32, 24);
-  const int32_t e = Load(slow);
+  Load(slow);
   ASSERT_TRUE(Split(3 + 10));
-  const int32_t b = SairokuBytesPerFrame(e, glMaxFps);
+  const int32_t b = 2940;
   const Result r = ReadResult(Save().path);
   const size_t second = 3 + 20;  // output frames before segment 2
   ASSERT_GT(r.sound.size(), (second + 1) * b / 2);
@@ -649,6 +673,49 @@ TEST_F(RenderTest, AResultTheDesktopRefusesStaysInTheWorkingFolder) {
   EXPECT_EQ(fs::path(s.path).parent_path(), fs::path(desktop));
 }
 
+// Pairs that were made but cannot be joined are rendered work: they stay in
+// the working folder under names of their own, video and sound, every frame
+// of the render in them, and nothing else of the render is left.
+TEST_F(RenderTest, PairsThatCannotBeJoinedAreKeptInTheWorkingFolder) {
+  Clip c = WriteClip(File("w.avi"), 30, 1, 30, 3);
+  Load(c);
+  params.desktop = (dir / "gone").string();
+  // The joined file cannot be written: a folder of that name, not empty.
+  fs::create_directories(dir / "vvss.avi");
+  std::fclose(std::fopen((dir / "vvss.avi" / "x").c_str(), "wb"));
+  const struct {
+    std::set<int> fail;
+    size_t pairs;
+  } cases[] = {{{}, 1}, {{10, 20}, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pairs);
+    host.failWrites = k.fail;
+    host.writes = 0;
+    // A kept name is never reused.
+    std::fclose(std::fopen((dir / "まとめられなかった動画1.wav").c_str(), "wb"));
+    const SairokuResult s = Save();
+    EXPECT_TRUE(s.path.empty());
+    ASSERT_EQ(s.keptPairs.size(), 2 * k.pairs);
+    int64_t frames = 0;
+    for (size_t p = 0; p < k.pairs; ++p) {
+      const std::string stem = (dir / ("まとめられなかった動画" + std::to_string(p + 1) + (p == 0 ? "0" : ""))).string();
+      EXPECT_EQ(s.keptPairs[2 * p], stem + ".avi");
+      EXPECT_EQ(s.keptPairs[2 * p + 1], stem + ".wav");
+      auto file = avi::AviFile::Open(stem + ".avi");
+      ASSERT_TRUE(file);
+      const int64_t n = file->GetStream(avi::kStreamTypeVideo, 0)->Info().dwLength;
+      EXPECT_EQ(int64_t(fs::file_size(stem + ".wav")), 44 + n * 2940);
+      frames += n;
+      fs::remove(stem + ".avi");
+      fs::remove(stem + ".wav");
+    }
+    EXPECT_EQ(frames, 30);
+    for (auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().rfind("Sairoku", 0), std::string::npos) << e.path();
+    fs::remove(dir / "まとめられなかった動画1.wav");
+  }
+}
+
 TEST(RenderNames, OutputNamesNeverOverwrite) {
   const fs::path d = fs::temp_directory_path() / "vemtra_render_names";
   fs::remove_all(d);
@@ -666,20 +733,6 @@ TEST(RenderNames, OutputNamesNeverOverwrite) {
   std::fclose(f);
   EXPECT_EQ(SairokuOutputName(desk, "clip", ""), desk + "/clipe00.avi");
   fs::remove_all(d);
-}
-
-TEST(RenderRate, ExactRateKeepsTheRatioWithin32Bits) {
-  struct Case {
-    int64_t frames, samples;
-  } cases[] = {{300, 441000}, {120, 176400}, {108000, 79380000}, {107892, 79380001}, {1, 1}};
-  for (const Case& c : cases) {
-    const auto r = SairokuExactRate(c.frames, c.samples, 30.0f);
-    const double want = double(c.frames) * 44100 / c.samples;
-    EXPECT_NEAR(double(r.dwRate) / r.dwScale, want, want * 1e-12) << c.frames << " " << c.samples;
-  }
-  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwRate, 30u);
-  EXPECT_EQ(SairokuExactRate(300, 441000, 30.0f).dwScale, 1u);
-  EXPECT_EQ(SairokuExactRate(10, 0, 29.97f).dwRate, 29u);
 }
 
 // ---- Quick saves -------------------------------------------------------------
@@ -757,6 +810,40 @@ TEST_F(RenderTest, DoushuKetsugouCopiesThePacketsOfWholeFilesOfOneKind) {
     sw.insert(sw.end(), s.begin(), s.end());
   }
   EXPECT_TRUE(SoundBytes(out) == sw);
+}
+
+// A quick save whose file cannot reach the desktop keeps it where the render
+// keeps its result, whole, and says where (no full render follows).
+TEST_F(RenderTest, AQuickSaveTheDesktopRefusesKeepsItsFileInTheWorkingFolder) {
+  Clip a = WriteClip(File("a.avi"), 20, 1, 30, 1, 32, 24);
+  Clip b = WriteClip(File("b.avi"), 25, 1, 30, 2, 32, 24);
+  const std::string out = (dir / "gone" / "ae.avi").string();
+  const std::string keptName = (dir / "デスクトップに出せなかった動画e.avi").string();
+  struct Case {
+    const char* what;
+    bool cut;
+  };
+  for (const Case c : {Case{"two whole files joined", false}, Case{"one file cut", true}}) {
+    SCOPED_TRACE(c.what);
+    FreshDocument();
+    Load(a);
+    std::vector<std::vector<uint8_t>> want = Packets(a.path, avi::kStreamTypeVideo);
+    if (c.cut) {
+      glKukanPos[1] = glTotalFrames = 10;
+      want.resize(10);
+    } else {
+      Load(b);
+      for (auto& p : Packets(b.path, avi::kStreamTypeVideo)) want.push_back(p);
+    }
+    ASSERT_TRUE(QuickPathAllowed());
+    std::string kept;
+    const std::string temp = File(c.cut ? "acut.avi" : "com.avi");
+    ASSERT_TRUE(c.cut ? CutSaveWrite(temp, out, &kept) : DoushuKetsugouWrite(temp, out, &kept));
+    EXPECT_EQ(kept, keptName);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(Packets(kept, avi::kStreamTypeVideo) == want);
+    fs::remove(kept);
+  }
 }
 
 TEST_F(RenderTest, DoushuKetsugouDeclinesOtherKindsAndLeavesNoFile) {

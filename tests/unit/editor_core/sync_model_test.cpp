@@ -57,6 +57,8 @@
 #include "editor/core/render_state.h"
 #include "editor/core/sound_convert.h"
 #include "editor/core/sound_ops.h"
+#include "editor/core/timebar_geometry.h"
+#include "editor/core/timeline_clock.h"
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/editor_core/editor_fixture.h"
 #include "tests/unit/editor_core/render_fixture.h"
@@ -435,6 +437,8 @@ class SyncModel : public RenderFixture<ProbeHost> {
     std::map<int64_t, uint32_t> incoming;
     std::vector<int16_t> sound;     // per output sample
     Ratio rate;
+    // The output frame each segment of either track begins at.
+    std::vector<int64_t> videoAnchor, waveAnchor;
   };
 
   Expected Reference(const Timeline& t) {
@@ -514,6 +518,8 @@ class SyncModel : public RenderFixture<ProbeHost> {
       as.push_back(s);
     }
     const int64_t audioFrames = as.empty() ? 0 : as.back().end;
+    for (const VSeg& s : vs) x.videoAnchor.push_back(s.anchor);
+    for (const ASeg& s : as) x.waveAnchor.push_back(s.anchor);
 
     int64_t total = std::max(videoFrames, audioFrames);
     if (glSoroeMode == 1) total = videoFrames;
@@ -627,6 +633,9 @@ int64_t RunSeed(uint32_t seed, bool report) {
   t.log += " nameraka" + std::to_string(glNamerakaFlag) + " soroe" + std::to_string(glSoroeMode);
   m.savedFps = glMaxFps;
   const Expected x = m.Reference(t);
+  // What the time bar and "合計時間" tell before the render.
+  const TimelineClock clock = TimelineClockMake();
+  const uint32_t shownMs = TotalTimeMs();
 
   glSairokuStart = 0;
   glSairokuEnd = SairokuSaveEnd();
@@ -652,6 +661,21 @@ int64_t RunSeed(uint32_t seed, bool report) {
     fail("sound " + std::to_string(r.sound.size()) + " samples for " + std::to_string(r.colours.size()) + " frames");
   if (std::abs(int64_t(r.colours.size()) - int64_t(x.colours.size())) > 1)
     fail("frames " + std::to_string(r.colours.size()) + ", expected " + std::to_string(x.colours.size()));
+  // The time bar places every segment where the result has it, and "合計時間"
+  // is the result's length within a frame.
+  for (size_t i = 0; i < x.videoAnchor.size(); ++i)
+    if (ClockFrameOfPosition(clock, glKukanPos[i]) != x.videoAnchor[i])
+      fail("video segment " + std::to_string(i) + " shown from frame " +
+           std::to_string(ClockFrameOfPosition(clock, glKukanPos[i])) + ", expected " +
+           std::to_string(x.videoAnchor[i]));
+  for (size_t j = 0; j < x.waveAnchor.size(); ++j)
+    if (ClockFrameOfWavePosition(clock, glWaveKukanPos[j]) != x.waveAnchor[j])
+      fail("audio segment " + std::to_string(j) + " heard from frame " +
+           std::to_string(ClockFrameOfWavePosition(clock, glWaveKukanPos[j])) + ", expected " +
+           std::to_string(x.waveAnchor[j]));
+  const double renderedMs = double(r.colours.size()) * 1000.0 * double(x.rate.den) / double(x.rate.num);
+  if (std::abs(double(shownMs) - renderedMs) > 1000.0 * double(x.rate.den) / double(x.rate.num) + 1.0)
+    fail("total time shown " + std::to_string(shownMs) + " ms, the result lasts " + std::to_string(renderedMs) + " ms");
   const size_t frames = std::min(r.colours.size(), x.colours.size());
   for (size_t f = 0; f < frames && ok; ++f) {
     const bool smoothed = glNamerakaFlag != 0 && f > 0 && Between(r.colours[f], x.colours[f - 1], x.colours[f]);

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/cross_fade.h"
+#include "editor/core/effect_values.h"
+#include "editor/core/soroe_mode.h"
 #include "editor/core/timebar_geometry.h"
 #include "editor/core/timebar_texts.h"
+#include "editor/core/timeline_clock.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -26,16 +30,77 @@ TEST(TimeText, HoursMinutesSeconds) {
   EXPECT_EQ(Jikan(0xFFFFFFFFu), "1193:02:47");
 }
 
-TEST(TimeText, TotalTimeIsTheLongerTrackAtTheProjectRate) {
+// "合計時間" and the position times tell the times of the result: each
+// segment lasts as long as its own rate plays it, a cross-fade overlaps two,
+// "なめらか" changes no length, "最後をそろえる" ends with its track.
+TEST(TimeText, TimesAreThoseOfTheRenderedResultForAnyMixOfRates) {
+  struct Clip {
+    uint32_t frames;
+    double fps;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Clip> clips;
+    double waveSeconds;  // a WAV on the audio track (0: none)
+    float fadeSec;       // a video cross-fade on every boundary (0: none)
+    uint8_t nameraka, soroe;
+    uint32_t totalMs;
+    uint32_t position, positionMs;  // a video position and its time in the result
+    uint32_t elFrameMs;             // the time of its element frame in its file
+  };
+  const double ntsc = 30000.0 / 1001.0;
+  const Case cases[] = {
+      {"one clip of an hour", {{3661 * 60, 60.0}}, 0, 0, 0, 0, 3661000, 3600 * 60, 3600000, 3600000},
+      {"30 then 29.97", {{300, 30.0}, {300, ntsc}}, 0, 0, 0, 0, 20033, 450, 15033, 5005},
+      {"25 then 30", {{250, 25.0}, {300, 30.0}}, 0, 0, 0, 0, 20000, 250, 10000, 0},
+      {"25 then 30, a point in the 25", {{250, 25.0}, {300, 30.0}}, 0, 0, 0, 0, 20000, 125, 5000, 5000},
+      {"a one-second fade", {{300, 30.0}, {300, 30.0}}, 0, 1.0f, 0, 0, 19000, 300, 9000, 0},
+      {"smoothed", {{300, 30.0}, {300, ntsc}}, 0, 0, 1, 0, 20016, 450, 15016, 5005},
+      {"a longer song", {{3600, 60.0}}, 100, 0, 0, 0, 100000, 1800, 30000, 30000},
+      {"a longer song, ends with the video", {{3600, 60.0}}, 100, 0, 0, 1, 60000, 1800, 30000, 30000},
+      {"a longer song, ends with the song", {{3600, 60.0}}, 100, 0, 0, 2, 100000, 1800, 30000, 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDocument();
+    int n = 0;
+    for (const Clip& clip : c.clips) LoadAvi("C:\\v\\" + std::to_string(n++) + ".avi", clip.frames, clip.fps);
+    std::vector<int16_t> song(static_cast<size_t>(c.waveSeconds * 44100));
+    if (!song.empty()) LoadWave("song.wav", song.data(), song.size());
+    glRenketsuSec = c.fadeSec;
+    for (int32_t i = 1; i < glKukanSuu; ++i) glKukanRenketsu[i] = c.fadeSec > 0 ? 1 : 0;
+    glNamerakaFlag = c.nameraka;
+    glSoroeMode = c.soroe;
+    EXPECT_EQ(TotalTimeMs(), c.totalMs);
+    glNowIndex = c.position;
+    NowLookup();
+    EXPECT_EQ(PositionMs(glNowIndex), c.positionMs);
+    EXPECT_EQ(ElementFrameMs(glNowElNum, glNowIndexInNowEl), c.elFrameMs);
+    EXPECT_EQ(PositionTextsMake().time1021, Jikan(c.positionMs));
+    glNamerakaFlag = 0;
+    glSoroeMode = 0;
+    glRenketsuSec = 0.3f;
+  }
+  EXPECT_EQ(Jikan(3661000), "01:01:01");
+}
+
+// A play with effects offers the whole seconds left in the result from the
+// slider and lasts its seconds in frames of the result's rate.
+TEST(TimeText, APlayOffersTheSecondsLeftInTheResult) {
   FreshDocument();
-  LoadAvi("C:\\a.avi", 3661 * 60, 60.0);
-  EXPECT_EQ(TotalTimeMs(), 3661000u);
-  EXPECT_EQ(Jikan(TotalTimeMs()), "01:01:01");
-  std::vector<int16_t> s(44100);
-  LoadWave("a.wav", s.data(), s.size());
-  glWaveTotalFrames = 3700 * 60;  // a longer audio track
-  EXPECT_EQ(Jikan(TotalTimeMs()), "01:01:40");
-  EXPECT_EQ(FramesToMs(45), 750u);
+  LoadAvi("C:\\v\\a.avi", 300, 30.0);
+  LoadAvi("C:\\v\\b.avi", 250, 25.0);  // 300 frames of the result
+  const TimelineClock clock = TimelineClockMake();
+  EXPECT_EQ(clock.frames, 600);
+  EXPECT_EQ(ClockSecondsLeft(clock, 0), 19);
+  EXPECT_EQ(ClockSecondsLeft(clock, 300), 9);
+  EXPECT_EQ(ClockSecondsLeft(clock, 549), 0);
+  EXPECT_EQ(ClockSecondsLeft(clock, 300, true), 10);
+  EXPECT_EQ(ClockPlayFrames(clock, 2.5), 75);
+  glNamerakaFlag = 1;
+  EXPECT_EQ(ClockPlayFrames(TimelineClockMake(), 2.5), 150);
+  EXPECT_EQ(ClockSecondsLeft(TimelineClockMake(), 300), 9);
+  glNamerakaFlag = 0;
 }
 
 TEST(Geometry, ScaleRuleFollowsTheLongerTrackAndMovesBothSliders) {
