@@ -122,27 +122,23 @@ struct Ref {
     return n;
   }
 
-  // An element that nothing uses any more is released, unless the
-  // clipboard holds it (kept by a cut).
-  void Settle(bool cut) {
-    for (int32_t e = 0; e < kElMax; ++e) {
-      if (vel[e].loaded && VUsed(e) == 0) {
-        const bool held = clip.valid && clip.track == 0 && clip.el == e;
-        if (!(held && cut) && !(held && heldByCut)) vel[e].loaded = false;
-      }
-      if (wel[e].loaded && AUsed(e) == 0) {
-        const bool held = clip.valid && clip.track == 1 && clip.el == e;
-        if (!(held && cut) && !(held && heldByCut)) wel[e].loaded = false;
-      }
-    }
-    if (cut) heldByCut = true;
+  // After the deletion of a segment of element e: e is released when
+  // nothing uses it any more, unless the deletion was a cut (the clipboard
+  // holds it then).
+  void Settle(int track, int32_t e, bool cut) {
+    if (e < 0) return;
+    REl& el = track == 0 ? vel[e] : wel[e];
+    const int64_t used = track == 0 ? VUsed(e) : AUsed(e);
+    if (el.loaded && used == 0 && !(cut && clip.valid && clip.track == track && clip.el == e)) el.loaded = false;
   }
-  bool heldByCut = false;
 
-  // The clipboard is overwritten.
+  // The clipboard is overwritten: an element kept for it alone goes.
   void ClipSet(const RClip& c) {
+    const RClip old = clip;
     clip = c;
-    heldByCut = false;
+    if (!old.valid || (old.track == c.track && old.el == c.el) || old.el < 0) return;
+    REl& e = old.track == 0 ? vel[old.el] : wel[old.el];
+    if (e.loaded && (old.track == 0 ? VUsed(old.el) : AUsed(old.el)) == 0) e.loaded = false;
   }
 
   bool VNear(int64_t p, int64_t d) const {
@@ -349,10 +345,8 @@ class Sequence {
     c.track = 0;
     c.el = e;
     c.seg = RSeg{e, 0, length, 0, 0, 50, {0, 0, 0, 0}, false};
-    const int32_t old = ref_.clip.valid && ref_.clip.track == 0 ? ref_.clip.el : -1;
-    ref_.ClipSet(c);
-    (void)old;
     ref_.v.insert(ref_.v.begin() + k, c.seg);
+    ref_.ClipSet(c);
     if (picture) RefLoadFades(false, static_cast<size_t>(k));
   }
 
@@ -466,8 +460,8 @@ class Sequence {
     c.track = 1;
     c.el = w;
     c.wave = RWave{w, 0, static_cast<int64_t>(glWaveElLength[w]), 0, 50};
-    ref_.ClipSet(c);
     ref_.a.insert(ref_.a.begin() + k, c.wave);
+    ref_.ClipSet(c);
     RefLoadFades(true, static_cast<size_t>(k));
     return op.str() + " slot " + std::to_string(w);
   }
@@ -509,7 +503,6 @@ class Sequence {
       c.wave = ref_.a[sel];
       ref_.ClipSet(c);
       if (cut) RefWaveDelete(sel, true);
-      else ref_.Settle(false);
       return op + " segment " + std::to_string(sel);
     }
     VideoSlider(p);
@@ -528,22 +521,23 @@ class Sequence {
     c.seg = ref_.v[sel];
     ref_.ClipSet(c);
     if (cut) RefVideoDelete(sel, true);
-    else ref_.Settle(false);
     return op + " segment " + std::to_string(sel);
   }
 
   void RefVideoDelete(size_t sel, bool cut) {
+    const int32_t e = ref_.v[sel].el;
     ref_.v.erase(ref_.v.begin() + static_cast<long>(sel));
     if (!ref_.v.empty()) ref_.v[0].renketsu = 0;
-    ref_.Settle(cut);
+    ref_.Settle(0, e, cut);
   }
   void RefWaveDelete(size_t sel, bool cut) {
+    const int32_t e = ref_.a[sel].el;
     if (sel > 0 && ref_.a[sel - 1].el < 0) ref_.a.erase(ref_.a.begin() + static_cast<long>(sel) - 1,
                                                        ref_.a.begin() + static_cast<long>(sel) + 1);
     else ref_.a.erase(ref_.a.begin() + static_cast<long>(sel));
     if (!ref_.a.empty()) ref_.a[0].renketsu = 0;
     ref_.ATidy();
-    ref_.Settle(cut);
+    ref_.Settle(1, e, cut);
   }
 
   std::string Delete(bool wave) {
@@ -582,7 +576,6 @@ class Sequence {
       if (rk == 0) s.renketsu = 0;
       ref_.a.insert(ref_.a.begin() + rk, s);
       ref_.ATidy();
-      ref_.Settle(false);
       return op + " into " + std::to_string(rk);
     }
     VideoSlider(p);
@@ -595,7 +588,6 @@ class Sequence {
     if (rk == 0) s.renketsu = 0;
     ref_.v.insert(ref_.v.begin() + rk, s);
     ref_.v[0].renketsu = 0;
-    ref_.Settle(false);
     return op + " into " + std::to_string(rk);
   }
 
