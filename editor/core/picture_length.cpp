@@ -1,5 +1,8 @@
 #include "editor/core/picture_length.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/sound_format.h"
@@ -15,7 +18,17 @@ void SegmentSet(int32_t i, float t, uint32_t frames, PictureSilenceRebuild rebui
   glElFps[el] = glMaxFps;
   glElMsPerFrame[el] = glMaxFps > 0 ? static_cast<int32_t>(1000.0 / glMaxFps) : 0;
   glElLength[el] = frames;
-  if (rebuild != nullptr) rebuild(el, PictureLengthSilenceSamples(t));
+  if (rebuild != nullptr) {
+    // A voice-over mixed into the picture stays: the new silence starts
+    // with the old sound, as much of it as the new length holds.
+    std::vector<int16_t> kept;
+    if (glElWaveData[el] != nullptr && glElWaveSize[el] > 1)
+      kept.assign(glElWaveData[el], glElWaveData[el] + glElWaveSize[el] / 2);
+    rebuild(el, PictureLengthSilenceSamples(t));
+    if (glElWaveData[el] != nullptr && !kept.empty())
+      std::copy_n(kept.data(), std::min<size_t>(kept.size(), static_cast<size_t>(glElWaveSize[el] / 2)),
+                  glElWaveData[el]);
+  }
   glElWaveBytesPerFrame[el] = WaveBytesPerFrameCal(glElWaveSize[el], glElLength[el]);
   for (int32_t m = i + 1; m < glKukanPosSuu && m < kKukanPosMax; ++m)
     glKukanPos[m] = static_cast<uint32_t>(static_cast<int64_t>(glKukanPos[m]) + d);

@@ -31,6 +31,8 @@ using PictureSilenceRebuild = void (*)(int32_t el, size_t samples);
 // Sets the selected segment (allPictures false) or every segment whose
 // element is a picture to `t` seconds: the element's rate becomes the
 // project rate, its length the new one; its silence is rebuilt; later
-// boundaries move by the difference; totals and used frames follow, then
-// the scale rule and the lookup. Returns the number of segments changed.
+// boundaries move by the difference (the sound the element had, a mixed
+// voice-over included, is kept as far as the new length reaches); totals
+// and used frames follow, then the scale rule and the lookup. Returns the
+// number of segments changed.
 int32_t PictureLengthApply(float t, bool allPictures, PictureSilenceRebuild rebuild);

@@ -27,6 +27,8 @@ EditBox Box(const char* text, const char* title, bool topmost = true) {
 
 bool Slot(int32_t i) { return i >= 0 && i < kKukanMax; }
 
+int64_t KukanLengthOf(int32_t s) { return static_cast<int64_t>(glKukanPos[s + 1]) - glKukanPos[s]; }
+
 int32_t SoundSegmentCount(int32_t* last) {
   int32_t n = 0;
   for (int32_t i = 0; i < glWaveKukanSuu && i < kKukanMax; ++i)
@@ -226,18 +228,26 @@ void MixApply() {
   if (!Slot(s) || e < 0 || e >= kElMax || w < 0 || w >= kElMax) return;
   int16_t* video = glElWaveData[e];
   const int16_t* audio = glWaveElData[w];
-  if (video != nullptr && audio != nullptr) {
-    const float kv = static_cast<float>(EDVol[s]) / 50.0f;
-    const float ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
-    int64_t vo = 2 * ElementSampleAt(e, glNowIndexInNowEl);
-    for (int64_t ao = 0; vo + 1 < glElWaveSize[e] && ao + 1 < glWaveElSize[w]; vo += 2, ao += 2) {
-      const int32_t v = static_cast<int32_t>(static_cast<float>(video[vo / 2]) * kv);
-      const int32_t a = static_cast<int32_t>(static_cast<float>(audio[ao / 2]) * ka);
-      const int32_t m = static_cast<int32_t>(static_cast<float>(v + a) / 2.0f);
-      video[vo / 2] = static_cast<int16_t>(std::clamp(m, -32767, 32767));
-    }
-  }
   if (video == nullptr || audio == nullptr) return;
+  const float kv = static_cast<float>(EDVol[s]) / 50.0f;
+  const float ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
+  const int64_t size = glElWaveSize[e] / 2;
+  const int64_t from = ElementSampleAt(e, glNowIndexInNowEl);
+  int64_t vo = from;
+  for (int64_t ao = 0; vo < size && ao < glWaveElSize[w] / 2; ++vo, ++ao) {
+    const int32_t v = static_cast<int32_t>(static_cast<float>(video[vo]) * kv);
+    const int32_t a = static_cast<int32_t>(static_cast<float>(audio[ao]) * ka);
+    const int32_t m = static_cast<int32_t>(static_cast<float>(v + a) / 2.0f);
+    video[vo] = static_cast<int16_t>(std::clamp(m, -32767, 32767));
+  }
+  // The segment plays at 50 from now on: the rest of its own stretch of
+  // the element keeps sounding at the volume it had.
+  if (EDVol[s] != 50) {
+    const int64_t first = ElementSampleAt(e, glKukanElStart[s]);
+    const int64_t last = std::min(ElementSampleAt(e, static_cast<int64_t>(glKukanElStart[s]) + KukanLengthOf(s)), size);
+    for (int64_t i = std::max<int64_t>(first, 0); i < last; ++i)
+      if (i < from || i >= vo) video[i] = VolSample(video[i], EDVol[s]);
+  }
   glElOtoHenkou[e] = 1;
   glOtoMazeFlag = 1;
   EDVol[s] = 50;

@@ -273,7 +273,7 @@ TEST_F(SoundOpsTest, ShiftingOneSoundPutsAGapBeforeIt) {
   EXPECT_EQ(glWaveTotalFrames, 100u);
 }
 
-TEST_F(SoundOpsTest, MixingTwoSecondsIntoATenSecondElementChangesOnlyItsFirstTwoSeconds) {
+TEST_F(SoundOpsTest, MixingTwoSecondsIntoATenSecondElementMixesThemAndKeepsTheRestAtItsVolume) {
   EXPECT_EQ(MixGuard().text, "（‘ v‘）/　動画や画像がドロップされていないので再生できません！");
   Track30({300});
   std::vector<int16_t> video(300 * 1470), audio(60 * 1470);
@@ -291,7 +291,9 @@ TEST_F(SoundOpsTest, MixingTwoSecondsIntoATenSecondElementChangesOnlyItsFirstTwo
   EXPECT_EQ(EDVol[0], 50);
   for (size_t i : {size_t(0), size_t(777), audio.size() - 1})
     EXPECT_EQ(video[i], int16_t(int32_t(float(before[i] * 2 + audio[i]) / 2.0f))) << i;
-  for (size_t i = audio.size(); i < video.size(); ++i) ASSERT_EQ(video[i], before[i]) << i;
+  // The segment plays at 50 now: the rest of it was at 100 and still
+  // sounds so.
+  for (size_t i = audio.size(); i < video.size(); ++i) ASSERT_EQ(video[i], VolSample(before[i], 100)) << i;
 }
 
 TEST_F(SoundOpsTest, MixingAskForOneVideoSegmentFromTheAudioTrack) {
