@@ -146,10 +146,14 @@ bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath
 int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint32_t aScale, uint32_t aRate,
                            int64_t soundLength) {
   if (vRate == 0 || aScale == 0) return soundLength;
-  const long double seconds = static_cast<long double>(frame) * vScale / vRate;
-  const long double a = std::floor(seconds * aRate / aScale + 0.5L);
+  // floor(frame x vScale x aRate / (vRate x aScale)) in exact integers: the
+  // render counts a frame's first sample so, and the quick result must end
+  // where the render's would.
+  const __int128 num = static_cast<__int128>(frame) * vScale * aRate;
+  const __int128 den = static_cast<__int128>(vRate) * aScale;
+  const __int128 a = num >= 0 ? num / den : -((-num + den - 1) / den);
   if (a < 0) return 0;
-  return a >= static_cast<long double>(soundLength) ? soundLength : static_cast<int64_t>(a);
+  return a >= soundLength ? soundLength : static_cast<int64_t>(a);
 }
 
 bool CutSaveWrite(const std::string& tempPath, const std::string& outPath) {

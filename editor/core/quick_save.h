@@ -59,7 +59,7 @@ bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath
 bool CutSaveWrite(const std::string& tempPath, const std::string& outPath);
 
 // The sample of a sound stream (rate / scale samples per second) at which
-// video frame `frame` (vRate / vScale frames per second) begins, to the
-// nearest sample, at most `soundLength`.
+// video frame `frame` (vRate / vScale frames per second) begins, counted as
+// the render counts it (rounded down), at most `soundLength`.
 int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint32_t aScale, uint32_t aRate,
                            int64_t soundLength);
