@@ -107,6 +107,13 @@ bool AviOpen(const char* path, int e)
     // main header claims, so that nothing reads past a frame.
     const codec::FrameSize size = frames->Size();
     const double fps = FileFps(glElFileInfo[e], glElStreamInfo[e]);
+    // A file without frames or with a broken rate would make nothing (or a
+    // project rate of 0): refused before anything of it is kept.
+    const EditBox nothing = AviLoadRefusal(fps, static_cast<uint32_t>(video->Length()));
+    if (nothing.Shown()) {
+        EditBoxShow(nothing);
+        return false;
+    }
     AviElementRegister(e, reinterpret_cast<uintptr_t>(file.get()), size.width, size.height, fps, static_cast<uint32_t>(video->Length()));
 
     int16_t* data = nullptr;

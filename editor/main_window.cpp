@@ -302,6 +302,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             // The position numbers stood still while the render ran; they
             // show where the editor is now (0 after a save).
             PositionTextsShow();
+            // The render loaded each segment's settings in turn: the
+            // selected segment's are the current ones again.
+            NowKukanRefresh();
         }
         return 0;
     case WM_PAINT: {

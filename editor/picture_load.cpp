@@ -85,6 +85,16 @@ bool PictureRead(const char* bmpPath, int e)
         }
     }
     DeleteObject(loaded);
+    if (!ok && LoadBmpDC[e].memDC != nullptr && LoadBmpDC[e].hBmp == nullptr) {
+        // The bitmap could not be made (a full disk): the record still holds
+        // its drawing surface and backing file, and every later picture in
+        // this slot would fail on it. Give both back.
+        DeleteDC(LoadBmpDC[e].memDC);
+        if (LoadBmpDC[e].hFile != nullptr && LoadBmpDC[e].hFile != INVALID_HANDLE_VALUE) {
+            CloseHandle(LoadBmpDC[e].hFile);
+        }
+        LoadBmpDC[e] = FSFMBitmapDC{};
+    }
     // The compositor reads the picture's pixels from here.
     glElPictureBits[e] = ok ? LoadBmpDC[e].pixels : nullptr;
     return ok;
@@ -121,6 +131,14 @@ void PictureLoad(const char* bmpPath, POINT pt, const char* namePath)
     BusyCursor();
     if (!glPictureSameTimeFlag) {
         PictureSecondsAsk();
+    }
+    const EditBox tooShort = PictureLoadRefusal(glPictureSeconds);
+    if (tooShort.Shown()) {
+        // The next picture asks for its length again.
+        glPictureSameTimeFlag = 0;
+        ArrowCursor();
+        EditBoxShow(tooShort);
+        return;
     }
     if (!PictureRead(bmpPath, e)) {
         const std::string text = std::string("画像ファイルの読み込みに失敗") + bmpPath;

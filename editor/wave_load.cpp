@@ -128,6 +128,13 @@ void WaveLoad(const char* path, POINT pt)
         return;
     }
     lstrcpynA(glWaveElSourcePath[w], path, kElNameBytes);
+    // Shorter than one frame: nothing to place, the element is given back.
+    const EditBox tooShort = WaveLoadRefusal(w);
+    if (tooShort.Shown()) {
+        ArrowCursor();
+        EditBoxShow(tooShort);
+        return;
+    }
 
     LoadInsertPointSet(2, pt);
     const EditBox pasteRefused = WaveLoadPlace();

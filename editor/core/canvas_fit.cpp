@@ -1,6 +1,7 @@
 #include "editor/core/canvas_fit.h"
 
 #include "editor/core/document.h"
+#include "editor/core/element_release.h"
 
 CanvasRect CanvasFit(int32_t width, int32_t height) {
   CanvasRect r{0, 0, kGamenWidth, kGamenHeight};
@@ -20,6 +21,7 @@ CanvasRect CanvasFit(int32_t width, int32_t height) {
 
 void CopyKukanFromLoad(int32_t el) {
   const CanvasRect r = CanvasFit(glElWidth[el], glElHeight[el]);
+  CopyKukanOverwrite(0, el);
   CopyKukan& c = glCopyKukan;
   c = CopyKukan{};
   c.valid = 1;

@@ -201,6 +201,7 @@ const std::vector<DocField>& DocFields() {
   v.push_back(F("ElWaveBytesPerFrame", glElWaveBytesPerFrame));
   v.push_back(F("ElUsedFrames", glElUsedFrames));
   v.push_back(P("ElOtoZureKoma", &glElOtoZureKoma[0], kElMax));
+  v.push_back(P("ElOtoHenkou", &glElOtoHenkou[0], kElMax));
   // Audio track.
   v.push_back(F("WaveKukanSuu", glWaveKukanSuu));
   v.push_back(F("WaveKukanPos", glWaveKukanPos));

@@ -11,6 +11,7 @@ int32_t glDropIndex = 0;
 int32_t glDropFileSuu = 0;
 int32_t glPictureSeconds = 5;
 uint8_t glPictureSameTimeFlag = 0;
+int32_t glDropInsertKukan = -1, glDropInsertWaveKukan = -1;
 
 namespace {
 
@@ -95,11 +96,13 @@ int32_t DropInsertIndex(const RgnBox* boxes, int32_t count, int32_t x, int32_t y
 void DropInsertPointSet(uint8_t track, int32_t k) {
   if (track == 2) {
     if (k > glWaveKukanSuu) k = glWaveKukanSuu;
+    glDropInsertWaveKukan = k;
     glWaveNowKukanNum = k;
     glWaveNowIndex = glWaveKukanPos[k];
     glWaveSliderX = PosToX(glWaveNowIndex);
   } else {
     if (k > glKukanSuu) k = glKukanSuu;
+    glDropInsertKukan = k;
     glNowKukanNum = k;
     glNowIndex = glKukanPos[k];
     glSliderX = PosToX(glNowIndex);

@@ -52,4 +52,7 @@ int32_t DropInsertIndex(const RgnBox* boxes, int32_t count, int32_t x, int32_t y
 
 // Puts the track's current segment and slider on insertion index `k`, so
 // that the paste inserts there: track 1 video, 2 audio.
+// The index is also kept for the load that follows (glDropInsertKukan,
+// glDropInsertWaveKukan; -1 none): it inserts exactly there.
 void DropInsertPointSet(uint8_t track, int32_t k);
+extern int32_t glDropInsertKukan, glDropInsertWaveKukan;

@@ -51,3 +51,18 @@ void WaveElementUsedLower(int32_t el, int32_t removed) {
   std::memset(glWaveElSourcePath[el], 0, kElNameBytes);
   if (glWaveLoadSuu > 0) --glWaveLoadSuu;
 }
+
+void CopyKukanOverwrite(uint8_t track, int32_t el) {
+  const CopyKukan& c = glCopyKukan;
+  if (c.valid == 0 || (c.track == track && c.elNum == el)) return;
+  const int32_t old = c.elNum;
+  if (old < 0 || old >= kElMax) return;
+  const uint8_t cut = glCutChuu;
+  glCutChuu = 0;
+  if (c.track == 0) {
+    if (glElAviFile[old] != 0 && glElUsedFrames[old] <= 0) ElementUsedLower(old, 0);
+  } else if (glWaveElStreamOpen[old] != 0 && glWaveElUsedFrames[old] <= 0) {
+    WaveElementUsedLower(old, 0);
+  }
+  glCutChuu = cut;
+}

@@ -37,3 +37,9 @@ void ElementSlotsReclaim(int kind);
 void ElementUsedLower(int32_t el, int32_t removed);
 // The same on the audio track with glWaveElUsedFrames.
 void WaveElementUsedLower(int32_t el, int32_t removed);
+
+// The clipboard is about to hold an element of track `track` (0 video, 1
+// audio) numbered `el`: the element it held until now is released when
+// nothing on its track uses it any more (a cut kept it for the clipboard
+// alone).
+void CopyKukanOverwrite(uint8_t track, int32_t el);

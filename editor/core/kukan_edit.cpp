@@ -1,12 +1,16 @@
 #include "editor/core/kukan_edit.h"
 
 #include "editor/core/document.h"
+#include "editor/core/effect_values.h"
 #include "editor/core/element_release.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
 #include "editor/core/timebar_geometry.h"
 
 namespace {
+
+EditBox VideoInsert(int32_t k, int32_t* pasted);
+EditBox WaveInsert(int32_t k, int32_t* pasted);
 
 bool NearBoundary(uint32_t p, const uint32_t* pos, int32_t posSuu) {
   for (int32_t k = 0; k < posSuu && k < kKukanPosMax; ++k) {
@@ -70,10 +74,15 @@ EditBox VideoSplit() {
   EDSaidoTsuyosa[n] = EDSaidoTsuyosa[s];
   glKukanJidou[n] = glKukanJidou[s];
   glKukanBokashi[n] = glKukanBokashi[s];
+  // The slot still holds the flags of the segment after the new piece: no
+  // fade or pause point was asked for at the new boundary.
+  glKukanRenketsu[n] = 0;
+  glKukanTeishi[n] = 0;
   ++glKukanSuu;
   ++glKukanPosSuu;
   ++glNowIndex;
   NowLookup();
+  NowValuesLoad(glNowKukanNum);
   return {};
 }
 
@@ -104,6 +113,7 @@ EditBox WaveKukanSplit() {
   glWaveKukanElNum[n] = glWaveNowElNum;
   glWaveKukanElStart[n] = static_cast<int32_t>(glWaveNowIndexInNowEl);
   WaveEDVol[n] = WaveEDVol[n - 1];
+  glWaveRenketsu[n] = 0;
   ++glWaveKukanSuu;
   ++glWaveKukanPosSuu;
   WaveSukimaSeiri();
@@ -121,6 +131,7 @@ EditBox KukanSplit() {
 void KukanCopy() {
   if (glKukanSuu <= 0) return;
   const int32_t i = glNowKukanNum;
+  CopyKukanOverwrite(0, glKukanElNum[i]);
   CopyKukan& c = glCopyKukan;
   c.valid = 1;
   c.sourceKukan = i;
@@ -159,6 +170,7 @@ EditBox WaveKukanCopy() {
   if (WaveHasGap()) return TobiishiBox();
   if (glWaveKukanSuu <= 0) return {};
   const int32_t i = glWaveSentakuKukan;
+  CopyKukanOverwrite(1, glWaveKukanElNum[i]);
   CopyKukan& c = glCopyKukan;
   c.valid = 1;
   c.sourceKukan = i;
@@ -214,6 +226,25 @@ EditBox KukanPaste(int32_t* pasted) {
       k = glNowKukanNum;
     }
   }
+  return VideoInsert(k, pasted);
+}
+
+EditBox KukanPasteAt(int32_t k, int32_t* pasted) {
+  if (pasted) *pasted = -1;
+  if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  {
+    const uint8_t flag = glWaveTrackFlag;
+    glWaveTrackFlag = 0;
+    const bool ok = CopyKukanPastable();
+    glWaveTrackFlag = flag;
+    if (!ok) return {};
+  }
+  return VideoInsert(k < 0 ? 0 : (k > glKukanSuu ? glKukanSuu : k), pasted);
+}
+
+namespace {
+
+EditBox VideoInsert(int32_t k, int32_t* pasted) {
   const CopyKukan& c = glCopyKukan;
   const uint32_t len = static_cast<uint32_t>(c.length);
   for (int32_t m = glKukanPosSuu; m > k; --m) glKukanPos[m] = glKukanPos[m - 1] + len;
@@ -255,10 +286,13 @@ EditBox KukanPaste(int32_t* pasted) {
   glNowKukanNum = k;
   NowLookup();
   if (glNowElNum >= 0 && glNowElNum < kElMax) glElLastIndex[glNowElNum] = glNowIndexInNowEl;
+  NowValuesLoad(glNowKukanNum);
   ScaleRuleApply();
   if (pasted) *pasted = k;
   return {};
 }
+
+}  // namespace
 
 EditBox WaveKukanPaste(int32_t* pasted) {
   if (pasted) *pasted = -1;
@@ -271,8 +305,10 @@ EditBox WaveKukanPaste(int32_t* pasted) {
     k = -1;
     if (glWaveNowKukanNum == 0 && glWaveNowIndex <= 1) {
       k = 0;
-    } else if (glWaveNowKukanNum == glWaveKukanSuu &&
+    } else if (glWaveNowKukanNum >= glWaveKukanSuu - 1 &&
                static_cast<int64_t>(glWaveNowIndex) >= static_cast<int64_t>(glWaveTotalFrames) - 3) {
+      // In the last segment's last positions or at the track's very end
+      // (the audio lookup gives one past the last segment there).
       k = glWaveKukanSuu;
     } else {
       for (int32_t j = 0; j < glWaveKukanSuu; ++j) {
@@ -290,6 +326,20 @@ EditBox WaveKukanPaste(int32_t* pasted) {
       k = glWaveNowKukanNum;
     }
   }
+  return WaveInsert(k, pasted);
+}
+
+EditBox WaveKukanPasteAt(int32_t k, int32_t* pasted) {
+  if (pasted) *pasted = -1;
+  glWaveTrackFlag = 1;
+  if (glWaveKukanSuu >= kKukanMax) return KukanGenkaiBox();
+  if (!CopyKukanPastable()) return {};
+  return WaveInsert(k < 0 ? 0 : (k > glWaveKukanSuu ? glWaveKukanSuu : k), pasted);
+}
+
+namespace {
+
+EditBox WaveInsert(int32_t k, int32_t* pasted) {
   const CopyKukan& c = glCopyKukan;
   const uint32_t len = static_cast<uint32_t>(c.length);
   for (int32_t m = glWaveKukanPosSuu; m > k; --m) glWaveKukanPos[m] = glWaveKukanPos[m - 1] + len;
@@ -309,6 +359,8 @@ EditBox WaveKukanPaste(int32_t* pasted) {
   if (pasted) *pasted = k;
   return {};
 }
+
+}  // namespace
 
 void KukanDelete() {
   if (glKukanSuu <= 0) {
@@ -336,6 +388,7 @@ void KukanDelete() {
   glSliderX = PosToX(glNowIndex);
   NowLookup();
   if (glKukanSuu > 0 && glNowElNum >= 0 && glNowElNum < kElMax) glElLastIndex[glNowElNum] = glNowIndexInNowEl;
+  NowValuesLoad(glNowKukanNum);
   glCutChuu = 0;
 }
 

@@ -24,6 +24,11 @@ EditBox WaveKukanCopy();
 EditBox KukanPaste(int32_t* pasted = nullptr);
 EditBox WaveKukanPaste(int32_t* pasted = nullptr);
 
+// Insert the clipboard as segment `k` (0 ... the number of segments), as a
+// drop does where its hint showed it: no split, wherever the slider stands.
+EditBox KukanPasteAt(int32_t k, int32_t* pasted = nullptr);
+EditBox WaveKukanPasteAt(int32_t k, int32_t* pasted = nullptr);
+
 // Delete the selected segment; its element is released when nothing of it
 // is left on the track and no cut is in progress. Ends any cut.
 void KukanDelete();

@@ -4,7 +4,10 @@
 
 #include "editor/core/canvas_fit.h"
 #include "editor/core/document.h"
+#include "editor/core/drop_rules.h"
+#include "editor/core/effect_values.h"
 #include "editor/core/element_release.h"
+#include "editor/core/sound_ops.h"
 #include "editor/core/kukan_edit.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
@@ -93,6 +96,8 @@ void AviElementRegister(int32_t el, uintptr_t file, int32_t width, int32_t heigh
   glElLength[el] = length;
   glElUsedFrames[el] = 0;
   glElLastIndex[el] = 0;
+  glElOtoHenkou[el] = 0;
+  glElOtoZureKoma[el] = 0;
   glElWaveData[el] = nullptr;
   glElWaveSize[el] = 0;
   glElWaveBytesPerFrame[el] = 0;
@@ -109,6 +114,8 @@ void PictureElementRegister(int32_t el, int32_t width, int32_t height) {
   glElLength[el] = static_cast<uint32_t>(static_cast<double>(glMaxFps) * glPictureSeconds);
   glElUsedFrames[el] = 0;
   glElLastIndex[el] = 0;
+  glElOtoHenkou[el] = 0;
+  glElOtoZureKoma[el] = 0;
   glElWaveData[el] = nullptr;
   glElWaveSize[el] = 0;
   glElWaveBytesPerFrame[el] = 0;
@@ -145,12 +152,14 @@ void WaveElementRegister(int32_t el, uintptr_t file, double fps, uint32_t videoL
   glWaveElAviFile[el] = file;
   glWaveElStreamOpen[el] = 1;
   if (fps > 0) LoadWavefps[el] = fps;
-  const WaveFormatPcm& f = glWaveElWaveFormat[el];
-  const double bytesPerSecond = static_cast<double>(f.nSamplesPerSec) * f.nBlockAlign;
-  glWaveElMs[el] = bytesPerSecond > 0 ? static_cast<int32_t>(glWaveElSize[el] / bytesPerSecond * 1000.0) : 0;
+  // Measured as the project rate's re-measure does (project_rate.cpp), so
+  // that a later load of another file leaves the length as it is.
+  const double bytesPerSecond = glWaveElWaveFormat[el].nAvgBytesPerSec;
+  glWaveElMs[el] =
+      bytesPerSecond > 0 ? static_cast<int32_t>(static_cast<double>(glWaveElSize[el]) * 1000.0 / bytesPerSecond) : 0;
   glWaveElLength[el] = videoLength > 0
                            ? videoLength
-                           : static_cast<uint32_t>(glWaveElMs[el] / 1000.0 * static_cast<double>(glMaxFps));
+                           : static_cast<uint32_t>(static_cast<double>(glMaxFps) * glWaveElMs[el] / 1000.0);
   glWaveElBytesPerFrame[el] = WaveBytesPerFrameCal(glWaveElSize[el], glWaveElLength[el]);
   glWaveElUsedFrames[el] = 0;
   ++glWaveLoadSuu;
@@ -160,7 +169,10 @@ EditBox VideoLoadPlace() {
   const int32_t el = glLoadNum;
   CopyKukanFromLoad(el);
   int32_t k = 0;
-  const EditBox b = KukanPaste(&k);
+  // Where the drop's hint showed it, else at the slider as a paste.
+  const int32_t at = glDropInsertKukan;
+  glDropInsertKukan = -1;
+  const EditBox b = at >= 0 ? KukanPasteAt(at, &k) : KukanPaste(&k);
   if (b.Shown() || k < 0) return b;
   glKukanElStart[k] = 0;
   KukanShokika(glKukanSuu, kKukanMax - glKukanSuu);
@@ -169,6 +181,7 @@ EditBox VideoLoadPlace() {
   glSliderX = PosToX(glNowIndex);
   NowLookup();
   glElLastIndex[el] = 0;
+  NowValuesLoad(glNowKukanNum);
   // The entry after the last audio boundary follows the video track's end.
   if (glWaveKukanSuu + 1 < kKukanPosMax) glWaveKukanPos[glWaveKukanSuu + 1] = glTotalFrames;
   return {};
@@ -176,6 +189,7 @@ EditBox VideoLoadPlace() {
 
 EditBox WaveLoadPlace() {
   const int32_t w = glWaveLoadNum;
+  CopyKukanOverwrite(1, w);
   CopyKukan& c = glCopyKukan;
   c = CopyKukan{};
   c.valid = 1;
@@ -186,7 +200,9 @@ EditBox WaveLoadPlace() {
   c.length = static_cast<int32_t>(glWaveElLength[w]);
   c.vol = 50;
   int32_t k = 0;
-  const EditBox b = WaveKukanPaste(&k);
+  const int32_t at = glDropInsertWaveKukan;
+  glDropInsertWaveKukan = -1;
+  const EditBox b = at >= 0 ? WaveKukanPasteAt(at, &k) : WaveKukanPaste(&k);
   if (b.Shown() || k < 0) return b;
   glWaveKukanElStart[k] = 0;
   WaveKukanShokika(glWaveKukanSuu, kKukanMax - glWaveKukanSuu);
@@ -195,4 +211,39 @@ EditBox WaveLoadPlace() {
   glWaveTrackFlag = 1;
   glWaveSentakuKukan = static_cast<uint16_t>(k);
   return {};
+}
+
+EditBox AviLoadRefusal(double fps, uint32_t length) {
+  EditBox box;
+  box.title = "読み込めません";
+  box.topmost = true;
+  if (length == 0) {
+    box.text = "（；‘ v‘）/　このAVIファイルにはコマがひとつもないので、読み込みませんでした。";
+  } else if (!(fps > 0.0) || fps > kElFpsMax) {
+    box.text = "（；‘ v‘）/　このAVIファイルは1秒あたりのコマ数（fps）がおかしいので、読み込みませんでした。";
+  }
+  return box;
+}
+
+EditBox PictureLoadRefusal(int32_t seconds) {
+  EditBox box;
+  if (seconds >= 1) return box;
+  box.title = "読み込めません";
+  box.topmost = true;
+  box.text = "（；‘ v‘）/　画像の長さは秒単位です。1秒より短い画像は作れないので、読み込みませんでした。";
+  return box;
+}
+
+EditBox WaveLoadRefusal(int32_t w) {
+  EditBox box;
+  if (w < 0 || w >= kElMax || glWaveElLength[w] > 0) return box;
+  // The element is taken back whole: its slot is free again.
+  glWaveElUsedFrames[w] = 0;
+  WaveElementUsedLower(w, 0);
+  glWaveElAviFile[w] = 0;
+  std::memset(glWaveElName[w], 0, kElNameBytes);
+  box.title = "読み込めません";
+  box.topmost = true;
+  box.text = "（；‘ v‘）/　この音は1コマより短いので、読み込みませんでした。";
+  return box;
 }

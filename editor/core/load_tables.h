@@ -25,6 +25,21 @@ EditBox PictureSlotTake(const char* name);
 // glWaveLoadNum = the slot, LoadWavefps 60.0, track flag 1, name set.
 EditBox WaveSlotTake(const char* name);
 
+// The most frames per second an element may have; a file claiming more (or
+// 0) is taken as broken.
+constexpr double kElFpsMax = 1000.0;
+
+// A load that would make nothing is refused before its element is kept, with
+// the box that says why: an AVI without frames or with a rate of 0 or above
+// kElFpsMax; a picture shorter than one second (its length is counted in
+// whole seconds).
+EditBox AviLoadRefusal(double fps, uint32_t length);
+EditBox PictureLoadRefusal(int32_t seconds);
+// A recorded audio element that lasts less than one frame: taken back (its
+// slot free again, what the Win32 side holds freed through the releaser)
+// and the box returned.
+EditBox WaveLoadRefusal(int32_t w);
+
 // Records an opened AVI: `file` (the Win32 side's open file, not 0 or 1),
 // size, rate (rate / scale), length in frames. glLoadSuu grows by one.
 void AviElementRegister(int32_t el, uintptr_t file, int32_t width, int32_t height, double fps, uint32_t length);

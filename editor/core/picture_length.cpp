@@ -1,5 +1,8 @@
 #include "editor/core/picture_length.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/core/document.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/sound_delta.h"
@@ -22,7 +25,7 @@ void SegmentSet(int32_t i, float t, uint32_t frames, PictureSilenceRebuild rebui
     edit.el = el;
     edit.samples = static_cast<int32_t>(PictureLengthSilenceSamples(t));
     SoundEditWill(edit);
-    rebuild(el, static_cast<size_t>(edit.samples));
+    PictureSoundRebuild(el, static_cast<size_t>(glElWaveSize[el] / 2), static_cast<size_t>(edit.samples), rebuild);
     SoundEditDone(edit);
   }
   glElWaveBytesPerFrame[el] = WaveBytesPerFrameCal(glElWaveSize[el], glElLength[el]);
@@ -57,6 +60,15 @@ uint32_t PictureLengthFrames(float t) {
 
 size_t PictureLengthSilenceSamples(float t) {
   return static_cast<size_t>(static_cast<double>(kElSampleRate) * (t > 0 ? t : 0.0f)) + 20000;
+}
+
+void PictureSoundRebuild(int32_t el, size_t oldSamples, size_t samples, PictureSilenceRebuild rebuild) {
+  if (rebuild == nullptr || el < 0 || el >= kElMax) return;
+  std::vector<int16_t> kept;
+  if (glElWaveData[el] != nullptr) kept.assign(glElWaveData[el], glElWaveData[el] + oldSamples);
+  rebuild(el, samples);
+  if (glElWaveData[el] != nullptr && !kept.empty())
+    std::copy_n(kept.data(), std::min<size_t>(kept.size(), static_cast<size_t>(glElWaveSize[el] / 2)), glElWaveData[el]);
 }
 
 int32_t PictureLengthApply(float t, bool allPictures, PictureSilenceRebuild rebuild) {

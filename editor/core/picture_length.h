@@ -28,9 +28,18 @@ size_t PictureLengthSilenceSamples(float t);
 // ElSoundSet. Called once per changed element before its segment moves.
 using PictureSilenceRebuild = void (*)(int32_t el, size_t samples);
 
+// Gives picture element `el`, whose sound now holds `oldSamples` samples, a
+// new silence of `samples` samples through `rebuild`; a voice-over mixed
+// into the old one stays, as much of it as the new length holds. The length
+// command, its redo and a restored edit all change a picture's sound through
+// this one rule.
+void PictureSoundRebuild(int32_t el, size_t oldSamples, size_t samples, PictureSilenceRebuild rebuild);
+
 // Sets the selected segment (allPictures false) or every segment whose
 // element is a picture to `t` seconds: the element's rate becomes the
 // project rate, its length the new one; its silence is rebuilt; later
-// boundaries move by the difference; totals and used frames follow, then
-// the scale rule and the lookup. Returns the number of segments changed.
+// boundaries move by the difference (the sound the element had, a mixed
+// voice-over included, is kept as far as the new length reaches); totals
+// and used frames follow, then the scale rule and the lookup. Returns the
+// number of segments changed.
 int32_t PictureLengthApply(float t, bool allPictures, PictureSilenceRebuild rebuild);

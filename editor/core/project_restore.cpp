@@ -54,7 +54,7 @@ int32_t SoundOpsReplay(const bool skip[kElMax], MixSoundFind find, PictureSilenc
         break;
       }
       case SoundEdit::kRebuild:
-        if (rebuild != nullptr) rebuild(e, static_cast<size_t>(o.samples));
+        PictureSoundRebuild(e, static_cast<size_t>(glElWaveSize[e] / 2), static_cast<size_t>(o.samples), rebuild);
         break;
       default: break;
     }

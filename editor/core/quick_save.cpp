@@ -8,40 +8,70 @@
 #include "common/avi/avi_reader.h"
 #include "common/avi/editable_stream.h"
 #include "common/avi/save_streams.h"
+#include "editor/core/canvas_fit.h"
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/render_join.h"
 #include "editor/core/render_state.h"
+#include "editor/core/sound_ops.h"
 
 using namespace vemtra::avi;
 
-bool QuickPathAllowed() {
-  if (glKukanSuu <= 0) return false;
-  const int32_t e0 = glKukanElNum[0];
-  if (e0 < 0 || e0 >= kElMax || glElAviFile[e0] == 0 || glElAviFile[e0] == kElPictureMark) return false;
-  for (int32_t k = 0; k < glKukanSuu; ++k) {
-    const int32_t e = glKukanElNum[k];
-    if (e < 0 || e >= kElMax || glElFps[e] != glElFps[e0]) return false;
-  }
-  if (glKukanElStart[0] != 0) return false;
-  for (int32_t k = 0; k < glWaveKukanSuu; ++k)
-    if (glWaveKukanElNum[k] >= 0) return false;
-  if (glOtoMazeFlag != 0 || glNamerakaFlag != 0) return false;
-  for (int32_t k = 0; k < glKukanSuu; ++k) {
-    if (glKukanJidou[k] != 0 || glKukanTeishi[k] != 0 || glKukanRenketsu[k] != 0) return false;
-    if (glKukanX[k] != glKukanX2[k] || glKukanY[k] != glKukanY2[k] || glKukanW[k] != glKukanW2[k] ||
-        glKukanH[k] != glKukanH2[k])
-      return false;
-    if (glKukanGenteiLeft[k] != 0 || glKukanGenteiTop[k] != 0 || glKukanGenteiRight[k] != 0 ||
-        glKukanGenteiBottom[k] != 0)
-      return false;
-    if (glKukanHantenLR[k] != 0 || glKukanHantenUD[k] != 0) return false;
-    if (EDAkarusaD[k] != 0 || EDRGBTsuyosaR[k] != 0 || EDRGBTsuyosaG[k] != 0 || EDRGBTsuyosaB[k] != 0 ||
-        EDContrastTsuyosa[k] != 0 || EDSaidoTsuyosa[k] != 0 || EDVol[k] != 50 || glKukanBokashi[k] != 0)
-      return false;
-  }
-  return true;
+namespace {
+
+bool IsAvi(int32_t e) { return e >= 0 && e < kElMax && glElAviFile[e] != 0 && glElAviFile[e] != kElPictureMark; }
+
+// The settings of segment k that change its picture or its sound.
+QuickPathBlock SegmentBlocker(int32_t k) {
+  const int32_t e = glKukanElNum[k];
+  if (glElOtoHenkou[e] != 0) return QuickPathBlock::kSoundCorrected;
+  if (glKukanJidou[k] != 0) return QuickPathBlock::kMotion;
+  if (glKukanTeishi[k] != 0) return QuickPathBlock::kPausePoint;
+  if (glKukanRenketsu[k] != 0) return QuickPathBlock::kCrossFade;
+  if (glKukanX[k] != glKukanX2[k] || glKukanY[k] != glKukanY2[k] || glKukanW[k] != glKukanW2[k] ||
+      glKukanH[k] != glKukanH2[k])
+    return QuickPathBlock::kMoving;
+  // The quick result keeps the source's own size: the same picture only
+  // when the render would fit it to the canvas as a load does.
+  const CanvasRect fit = CanvasFit(glElWidth[e], glElHeight[e]);
+  if (glKukanX[k] != fit.x || glKukanY[k] != fit.y || glKukanW[k] != fit.w || glKukanH[k] != fit.h)
+    return QuickPathBlock::kPlaced;
+  if (glKukanGenteiLeft[k] != 0 || glKukanGenteiTop[k] != 0 || glKukanGenteiRight[k] != 0 ||
+      glKukanGenteiBottom[k] != 0)
+    return QuickPathBlock::kRangeLimit;
+  if (glKukanHantenLR[k] != 0 || glKukanHantenUD[k] != 0) return QuickPathBlock::kMirror;
+  if (EDAkarusaD[k] != 0) return QuickPathBlock::kBrightness;
+  if (EDRGBTsuyosaR[k] != 0 || EDRGBTsuyosaG[k] != 0 || EDRGBTsuyosaB[k] != 0) return QuickPathBlock::kColour;
+  if (EDContrastTsuyosa[k] != 0) return QuickPathBlock::kContrast;
+  if (EDSaidoTsuyosa[k] != 0) return QuickPathBlock::kSaturation;
+  if (EDVol[k] != 50) return QuickPathBlock::kVolume;
+  if (glKukanBokashi[k] != 0) return QuickPathBlock::kBlur;
+  return QuickPathBlock::kNone;
 }
+
+}  // namespace
+
+QuickPathBlock QuickPathBlocker() {
+  if (glKukanSuu <= 0) return QuickPathBlock::kNoSegment;
+  const int32_t e0 = glKukanElNum[0];
+  if (!IsAvi(e0)) return QuickPathBlock::kFirstNotAvi;
+  for (int32_t k = 0; k < glKukanSuu; ++k)
+    if (!IsAvi(glKukanElNum[k])) return QuickPathBlock::kPicture;
+  for (int32_t k = 0; k < glKukanSuu; ++k)
+    if (glElFps[glKukanElNum[k]] != glElFps[e0]) return QuickPathBlock::kRateDiffers;
+  if (glKukanElStart[0] != 0) return QuickPathBlock::kFirstNotFromStart;
+  for (int32_t k = 0; k < glWaveKukanSuu; ++k)
+    if (glWaveKukanElNum[k] >= 0) return QuickPathBlock::kAudioTrackSound;
+  if (glOtoMazeFlag != 0) return QuickPathBlock::kMixed;
+  if (glNamerakaFlag != 0) return QuickPathBlock::kSmooth;
+  for (int32_t k = 0; k < glKukanSuu; ++k) {
+    const QuickPathBlock b = SegmentBlocker(k);
+    if (b != QuickPathBlock::kNone) return b;
+  }
+  return QuickPathBlock::kNone;
+}
+
+bool QuickPathAllowed() { return QuickPathBlocker() == QuickPathBlock::kNone; }
 
 bool DoushuKetsugouAccepts() {
   if (glKukanSuu <= 0) return false;
@@ -120,10 +150,14 @@ bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath
 int64_t SoundSampleAtFrame(int64_t frame, uint32_t vScale, uint32_t vRate, uint32_t aScale, uint32_t aRate,
                            int64_t soundLength) {
   if (vRate == 0 || aScale == 0) return soundLength;
-  const long double seconds = static_cast<long double>(frame) * vScale / vRate;
-  const long double a = std::floor(seconds * aRate / aScale + 0.5L);
+  // floor(frame x vScale x aRate / (vRate x aScale)) in exact integers: the
+  // render counts a frame's first sample so, and the quick result must end
+  // where the render's would.
+  const __int128 num = static_cast<__int128>(frame) * vScale * aRate;
+  const __int128 den = static_cast<__int128>(vRate) * aScale;
+  const __int128 a = num >= 0 ? num / den : -((-num + den - 1) / den);
   if (a < 0) return 0;
-  return a >= static_cast<long double>(soundLength) ? soundLength : static_cast<int64_t>(a);
+  return a >= soundLength ? soundLength : static_cast<int64_t>(a);
 }
 
 bool CutSaveWrite(const std::string& tempPath, const std::string& outPath, std::string* kept) {

@@ -14,6 +14,7 @@
 #include "editor/core/timebar_geometry.h"
 
 int32_t glElOtoZureKoma[kElMax];
+uint8_t glElOtoHenkou[kElMax];
 
 namespace {
 
@@ -26,6 +27,8 @@ EditBox Box(const char* text, const char* title, bool topmost = true) {
 }
 
 bool Slot(int32_t i) { return i >= 0 && i < kKukanMax; }
+
+int64_t KukanLengthOf(int32_t s) { return static_cast<int64_t>(glKukanPos[s + 1]) - glKukanPos[s]; }
 
 int32_t SoundSegmentCount(int32_t* last) {
   int32_t n = 0;
@@ -184,6 +187,7 @@ void OtoZureApply(int32_t frames) {
   const int32_t e = glNowElNum;
   if (e < 0 || e >= kElMax) return;
   glElOtoZureKoma[e] = frames;
+  if (frames != 0 && glElWaveData[e] != nullptr && glElWaveSize[e] > 0) glElOtoHenkou[e] = 1;
   // By the frames' time at the element's own rate.
   SoundEdit edit;
   edit.kind = SoundEdit::kShift;
@@ -200,7 +204,24 @@ EditBox MixGuard() {
   if (SoundSegmentCount(nullptr) != 1) return Box("（‘ v‘）/　音の区間を１つにしてから行ってください。", title);
   if (glWaveTrackFlag == 1 && glKukanSuu > 1)
     return Box("（‘ v‘）/　間違いがあるといけないので、音を混ぜたい動画区間を選択してから再度行ってください。", title);
-  return EditBox{};
+  return MixSoundlessBox(MixTargetElement());
+}
+
+int32_t MixTargetElement() {
+  int32_t k = -1;
+  if (SoundSegmentCount(&k) != 1 || glKukanSuu <= 0) return -1;
+  uint32_t index = glWaveKukanPos[k];
+  int32_t seg = glNowKukanNum, el = -1, inKukan = 0, length = 0, x = 0, y = 0, w = 0, h = 0, gl = 0, gt = 0, gr = 0,
+          gb = 0;
+  uint32_t inEl = 0;
+  NowIndexToKukanNumAndElNum(index, seg, el, inEl, inKukan, length, x, y, w, h, gl, gt, gr, gb);
+  return el;
+}
+
+EditBox MixSoundlessBox(int32_t el) {
+  if (el < 0 || el >= kElMax || (glElWaveData[el] != nullptr && glElWaveSize[el] > 1)) return EditBox{};
+  return Box("（；‘ v‘）/　混ぜる先の動画区間の動画には音が入っていないので、音を混ぜられません。何も混ぜていません。",
+             "動画の選択区間の音に混ぜる");
 }
 
 void MixApply() {
@@ -209,22 +230,24 @@ void MixApply() {
   glNowIndex = glWaveKukanPos[k];
   glSliderX = PosToX(glNowIndex);
   NowLookup();
+  NowValuesLoad(glNowKukanNum);
   const int32_t s = glNowKukanNum, e = glNowElNum, w = glWaveKukanElNum[k];
   if (!Slot(s) || e < 0 || e >= kElMax || w < 0 || w >= kElMax) return;
   int16_t* video = glElWaveData[e];
   const int16_t* audio = glWaveElData[w];
-  if (video != nullptr && audio != nullptr) {
-    SoundEdit edit;
-    edit.kind = SoundEdit::kMix;
-    edit.el = e;
-    edit.audioEl = w;
-    edit.mix.kv = static_cast<float>(EDVol[s]) / 50.0f;
-    edit.mix.ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
-    edit.mix.videoFrom = ElementSampleAt(e, glNowIndexInNowEl);
-    SoundEditWill(edit);
-    MixKernel(edit.mix, video, glElWaveSize[e] / 2, audio, glWaveElSize[w] / 2);
-    SoundEditDone(edit);
-  }
+  if (video == nullptr || audio == nullptr) return;
+  const int64_t size = glElWaveSize[e] / 2;
+  SoundEdit edit;
+  edit.kind = SoundEdit::kMix;
+  edit.el = e;
+  edit.audioEl = w;
+  edit.mix.kv = static_cast<float>(EDVol[s]) / 50.0f;
+  edit.mix.ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
+  edit.mix.videoFrom = ElementSampleAt(e, glNowIndexInNowEl);
+  SoundEditWill(edit);
+  MixKernel(edit.mix, video, size, audio, glWaveElSize[w] / 2);
+  SoundEditDone(edit);
+  glElOtoHenkou[e] = 1;
   glOtoMazeFlag = 1;
   EDVol[s] = 50;
 }

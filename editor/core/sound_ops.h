@@ -12,6 +12,9 @@
 
 // The sync correction last entered per video element slot, in frames.
 extern int32_t glElOtoZureKoma[];
+// 1 once a video element's sound in memory differs from its file's (a sync
+// correction or a mix); 0 at its load.
+extern uint8_t glElOtoHenkou[];
 
 // A sample scaled by a volume (0 ... 100, 50 unchanged):
 // trunc(single(s x single(v / 50))) limited to -32767 ... 32767.
@@ -61,6 +64,12 @@ void SoundShift(int16_t* data, int32_t size, int64_t d);
 // ---- "音を動画の選択範囲に混ぜる(&M)" -------------------------------------------------
 // The boxes before the confirmation, in order; none when the mix may go on.
 EditBox MixGuard();
+// The box when the video segment the sound would be mixed into (the one at
+// the start of the audio track's sound) is of element `el` without sound of
+// its own; none otherwise. MixGuard ends with it.
+EditBox MixSoundlessBox(int32_t el);
+// The element MixApply would mix into, -1 none.
+int32_t MixTargetElement();
 // After the confirmation: the video slider to the start of the sound, the
 // audio track's sound mixed into the video element's sound from there.
 void MixApply();

@@ -301,7 +301,7 @@ void History::SoundRedo(const SoundStep& s) {
       break;
     }
     case SoundEdit::kRebuild:
-      if (rebuild_ != nullptr) rebuild_(e, static_cast<size_t>(s.edit.samples));
+      PictureSoundRebuild(e, static_cast<size_t>(s.oldSamples), static_cast<size_t>(s.edit.samples), rebuild_);
       break;
   }
 }

@@ -896,10 +896,71 @@ TEST_F(RenderTest, CutSaveKeepsTheFirstFramesAndTheSoundToTheSample) {
   }
 }
 
+// Where the quick path is chosen, its result shows the same pictures at the
+// same moments with the same sound as the render of the same timeline:
+// whole clips joined and one clip cut, at whole and NTSC-style rates.
+TEST_F(RenderTest, AQuickResultShowsAndSoundsAsTheRenderWould) {
+  struct Case {
+    const char* what;
+    uint32_t scale, rate;
+    std::vector<int32_t> frames;
+    int32_t keep;  // the first segment shortened to this, 0 for whole clips
+  };
+  const std::vector<Case> cases = {
+      {"two whole clips at 30", 1, 30, {8, 9}, 0},
+      // Files whose sound is as long as their frames to the sample (a join
+      // copies each file's whole sound).
+      {"two whole clips at 30000/1001", 1001, 30000, {20, 20}, 0},
+      {"one clip cut at 30", 1, 30, {20}, 12},
+      // Frame 12 begins at sample 17657.6: the cut is at 17657, as the
+      // render counts it.
+      {"one clip cut at 30000/1001", 1001, 30000, {20}, 12},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDocument();
+    SairokuStateShokika();
+    host.readers.clear();  // the elements' numbers name other files now
+    std::vector<Clip> clips;
+    for (size_t i = 0; i < c.frames.size(); ++i)
+      clips.push_back(WriteClip(File("q" + std::to_string(n) + "_" + std::to_string(i) + ".avi"), c.frames[i], c.scale,
+                                c.rate, static_cast<int32_t>(i + 1)));
+    for (Clip& k : clips) Load(k);
+    if (c.keep > 0) {
+      glKukanPos[1] = static_cast<uint32_t>(c.keep);
+      glTotalFrames = static_cast<uint32_t>(c.keep);
+    }
+    ASSERT_TRUE(QuickPathAllowed());
+    const std::string quick = (dir / "desk" / ("quick" + std::to_string(n++) + ".avi")).string();
+    if (DoushuKetsugouAccepts()) ASSERT_TRUE(DoushuKetsugouWrite(File("com.avi"), quick));
+    else ASSERT_TRUE(CutSaveWrite(File("cut.avi"), quick));
+    const SairokuResult r = Save();
+    ASSERT_FALSE(r.path.empty());
+    const Result q = ReadResult(quick), full = ReadResult(r.path);
+    ASSERT_EQ(q.frames.size(), full.frames.size());
+    EXPECT_EQ(uint64_t(q.video.dwRate) * full.video.dwScale, uint64_t(full.video.dwRate) * q.video.dwScale);
+    for (size_t f = 0; f < q.frames.size(); ++f) {
+      bool same = true;
+      for (size_t i = 0; i < q.frames[f].size() && same; i += 4)
+        same = q.frames[f][i] == full.frames[f][i] && q.frames[f][i + 1] == full.frames[f][i + 1] &&
+               q.frames[f][i + 2] == full.frames[f][i + 2];
+      EXPECT_TRUE(same) << "frame " << f;
+    }
+    EXPECT_EQ(q.sound.size(), full.sound.size());
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < std::min(q.sound.size(), full.sound.size()); ++i)
+      if (std::abs(q.sound[i] - full.sound[i]) > 1 && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0u) << "first at sample " << first;
+  }
+}
+
 TEST(QuickSaveSound, SampleAtFrameIsWhereTheFrameBegins) {
   EXPECT_EQ(SoundSampleAtFrame(100, 1, 30, 1, 44100, 441000), 147000);
   EXPECT_EQ(SoundSampleAtFrame(100, 1001, 30000, 1, 44100, 10000000), 147147);
   EXPECT_EQ(SoundSampleAtFrame(1000, 1, 30, 1, 44100, 5000), 5000);
+  // Rounded down, as the render counts a frame's first sample.
+  EXPECT_EQ(SoundSampleAtFrame(40, 1001, 30000, 1, 44100, 10000000), 58858);
 }
 
 // A timeline edited by random commands and then undone k steps renders
