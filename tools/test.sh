@@ -15,8 +15,11 @@ tools/build.sh tsan
 status=0
 ctest --test-dir build/test -L unit -j 2 --output-on-failure --timeout 300 || status=1
 # The render, its fades and the window's actions beside it, under
-# ThreadSanitizer.
+# ThreadSanitizer. Two comparisons of whole results (a quick save against
+# the render, a render after undos against one built directly) add no
+# thread work of their own and run only in the build above.
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -R '^(RenderTest|FadeRenderTest|RenderConcurrencyTest|RenderHandover)\.' \
+  -E '^RenderTest\.(AQuickResultShowsAndSoundsAsTheRenderWould|AfterUndosTheRenderEqualsTheTimelineBuiltDirectly)$' \
   -j 2 --output-on-failure --timeout 900 || status=1
 if ctest --test-dir build/fuzz -N -L fuzz | grep -q 'Total Tests: [1-9]'; then
   ctest --test-dir build/fuzz -L fuzz -j 2 --output-on-failure || status=1

@@ -7,6 +7,7 @@
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/frame_clock.h"
+#include "editor/core/kukan_edit.h"
 #include "editor/core/kukan_lookup.h"
 #include "editor/core/kukan_move.h"
 #include "editor/core/render_state.h"
@@ -224,15 +225,63 @@ EditBox MixSoundlessBox(int32_t el) {
              "動画の選択区間の音に混ぜる");
 }
 
-void MixApply() {
-  int32_t k = -1;
-  if (SoundSegmentCount(&k) != 1) return;
-  glNowIndex = glWaveKukanPos[k];
+namespace {
+
+// The segment under the slider, with the current values of the position.
+void MixSliderAt(uint32_t index) {
+  glNowIndex = index;
   glSliderX = PosToX(glNowIndex);
   NowLookup();
   NowValuesLoad(glNowKukanNum);
-  const int32_t s = glNowKukanNum, e = glNowElNum, w = glWaveKukanElNum[k];
-  if (!Slot(s) || e < 0 || e >= kElMax || w < 0 || w >= kElMax) return;
+}
+
+// The first frame of element `e` whose sound begins at or after `sample`,
+// from frame `first` on, at most `last`.
+int64_t MixFrameAfter(int32_t e, int64_t sample, int64_t first, int64_t last) {
+  while (first < last) {
+    const int64_t mid = first + (last - first) / 2;
+    if (ElementSampleAt(e, mid) >= sample)
+      last = mid;
+    else
+      first = mid + 1;
+  }
+  return first;
+}
+
+// The mixed stretch plays at 50 from now on; a segment at another volume is
+// split where the stretch begins and ends inside it, so that its parts
+// outside keep sounding at their own volume. A boundary too close to an
+// existing one is not made (that sliver plays at 50).
+void MixStretchSplit(uint32_t begin, int64_t mixedSamples) {
+  const int32_t s = glNowKukanNum, e = glNowElNum;
+  if (EDVol[s] == 50 || mixedSamples <= 0) return;
+  const int64_t segBegin = glKukanPos[s], segEnd = glKukanPos[s + 1];
+  const int64_t inEl = glNowIndexInNowEl;
+  const int64_t endFrame = MixFrameAfter(e, ElementSampleAt(e, inEl) + mixedSamples, inEl, inEl + (segEnd - begin));
+  const int64_t end = static_cast<int64_t>(begin) + (endFrame - inEl);
+  const uint8_t track = glWaveTrackFlag;
+  glWaveTrackFlag = 0;
+  if (end > segBegin && end < segEnd) {
+    MixSliderAt(static_cast<uint32_t>(end));
+    KukanSplit();
+  }
+  if (static_cast<int64_t>(begin) > segBegin) {
+    MixSliderAt(begin);
+    KukanSplit();
+  }
+  glWaveTrackFlag = track;
+  MixSliderAt(begin);
+}
+
+}  // namespace
+
+void MixApply() {
+  int32_t k = -1;
+  if (SoundSegmentCount(&k) != 1) return;
+  const uint32_t begin = glWaveKukanPos[k];
+  MixSliderAt(begin);
+  const int32_t e = glNowElNum, w = glWaveKukanElNum[k];
+  if (!Slot(glNowKukanNum) || e < 0 || e >= kElMax || w < 0 || w >= kElMax) return;
   int16_t* video = glElWaveData[e];
   const int16_t* audio = glWaveElData[w];
   if (video == nullptr || audio == nullptr) return;
@@ -241,13 +290,16 @@ void MixApply() {
   edit.kind = SoundEdit::kMix;
   edit.el = e;
   edit.audioEl = w;
-  edit.mix.kv = static_cast<float>(EDVol[s]) / 50.0f;
+  edit.mix.kv = static_cast<float>(EDVol[glNowKukanNum]) / 50.0f;
   edit.mix.ka = static_cast<float>(WaveEDVol[k]) / 50.0f;
   edit.mix.videoFrom = ElementSampleAt(e, glNowIndexInNowEl);
+  MixStretchSplit(begin, MixSamples(edit.mix, size, glWaveElSize[w] / 2));
+  const int32_t s = glNowKukanNum;
   SoundEditWill(edit);
   MixKernel(edit.mix, video, size, audio, glWaveElSize[w] / 2);
   SoundEditDone(edit);
   glElOtoHenkou[e] = 1;
   glOtoMazeFlag = 1;
   EDVol[s] = 50;
+  NowValuesLoad(s);
 }

@@ -388,6 +388,61 @@ TEST(MixTable, ASoundlessVideoSaysWhyNothingIsMixed) {
   EXPECT_NE(b.text.find("音が入っていない"), std::string::npos);
 }
 
+// A second of voice mixed in at 3 s into a 10 s segment at another volume:
+// the segment is split where the voice begins and ends, the mixed piece
+// plays at 50 (the mix of both), the parts outside keep sounding at their
+// own volume. At 50 nothing is split.
+TEST(MixTable, TheMixedStretchIsSplitOffAndThePartsOutsideKeepTheirVolume) {
+  for (const int vol : {0, 80, 50}) {
+    SCOPED_TRACE(vol);
+    FreshDocument();
+    glOtoMazeFlag = 0;
+    std::vector<int16_t> video(44100 * 10, 1000);  // 10 s at 30 fps = 300 frames
+    ASSERT_EQ(LoadAvi("C:\\a.avi", 300, 30.0), 0);
+    ElSoundSet(0, 0, video.data(), video.size());
+    EDVol[0] = static_cast<uint8_t>(vol);
+    std::vector<int16_t> voice(44100, 2000);
+    ASSERT_EQ(LoadWave("v.wav", voice.data(), voice.size()), 0);
+    // The voice shifted to 3 s (position 90).
+    glNowIndex = 90;
+    glWaveNowIndex = 0;
+    WaveNowLookup();
+    glWaveSentakuKukan = 0;
+    ASSERT_FALSE(WaveShift().Shown());
+    glWaveTrackFlag = 0;
+    ASSERT_FALSE(MixGuard().Shown());
+    MixApply();
+    if (vol == 50) {
+      EXPECT_EQ(glKukanSuu, 1);
+    } else {
+      ASSERT_EQ(glKukanSuu, 3);
+      EXPECT_EQ(glKukanPos[1], 90u);
+      EXPECT_EQ(glKukanPos[2], 120u);
+      EXPECT_EQ(glKukanPos[3], 300u);
+      EXPECT_EQ(EDVol[0], vol);
+      EXPECT_EQ(EDVol[1], 50);
+      EXPECT_EQ(EDVol[2], vol);
+      for (int i : {1, 2}) {
+        EXPECT_EQ(glKukanElNum[i], 0);
+        EXPECT_EQ(glKukanElStart[i], static_cast<int32_t>(glKukanPos[i]));
+        EXPECT_EQ(glKukanRenketsu[i], 0);
+      }
+    }
+    // What is heard at a sample: the element's sound at the volume of the
+    // segment that shows it.
+    const auto heard = [&](int64_t sample) {
+      const int64_t pos = sample / 1470;
+      int s = 0;
+      while (s + 1 < glKukanSuu && glKukanPos[s + 1] <= pos) ++s;
+      return static_cast<int32_t>(static_cast<float>(video[static_cast<size_t>(sample)]) * (EDVol[s] / 50.0f));
+    };
+    const int32_t before = static_cast<int32_t>(1000.0f * (static_cast<float>(vol) / 50.0f));
+    EXPECT_NEAR(heard(44100 * 1), before, 1) << "before the mixed stretch";
+    EXPECT_NEAR(heard(44100 * 8), before, 1) << "after the mixed stretch";
+    EXPECT_NEAR(heard(44100 * 3 + 100), static_cast<int32_t>((before + 2000) / 2.0f), 1) << "inside it";
+  }
+}
+
 TEST(PictureLengthTable, LengtheningKeepsAMixedVoiceOver) {
   std::map<int32_t, std::vector<int16_t>> store;
   static std::map<int32_t, std::vector<int16_t>>* gStore = nullptr;
