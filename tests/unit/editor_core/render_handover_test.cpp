@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,9 @@ TEST(RenderHandover, ThePaintReadsOnlyWholeFrames) {
       ++reads;
       if (bytes != kBytes || std::count(bits, bits + bytes, bits[0]) != static_cast<std::ptrdiff_t>(bytes)) ++torn;
     });
+    // A paint comes every few milliseconds; a reader that takes the lock
+    // again at once could keep the writer waiting for as long as it spins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   render.join();
   EXPECT_EQ(torn, 0) << reads << " reads";
