@@ -168,6 +168,8 @@ struct CopyKukan {
 // The clipboard can be pasted on the active track: it is valid, comes from
 // that track, and its element is still loaded.
 bool CopyKukanPastable();
+// The same for the clipboard pasted on `track` (0 video, 1 audio).
+bool CopyKukanPastableOn(uint8_t track);
 extern CopyKukan glCopyKukan;
 // 1 while a cut is in progress: the deletion keeps the element.
 extern uint8_t glCutChuu;

@@ -183,23 +183,19 @@ EditBox WaveKukanCopy() {
   return {};
 }
 
-bool CopyKukanPastable() {
+bool CopyKukanPastableOn(uint8_t track) {
   const CopyKukan& c = glCopyKukan;
-  if (c.valid == 0 || c.track != glWaveTrackFlag || c.elNum < 0 || c.elNum >= kElMax || c.length <= 0) return false;
+  if (c.valid == 0 || c.track != track || c.elNum < 0 || c.elNum >= kElMax || c.length <= 0) return false;
   return c.track == 0 ? glElAviFile[c.elNum] != 0 : glWaveElAviFile[c.elNum] != 0;
 }
+
+bool CopyKukanPastable() { return CopyKukanPastableOn(glWaveTrackFlag); }
 
 EditBox KukanPaste(int32_t* pasted) {
   if (pasted) *pasted = -1;
   if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
   // Nothing from the other track or of an element that is gone.
-  {
-    const uint8_t flag = glWaveTrackFlag;
-    glWaveTrackFlag = 0;
-    const bool ok = CopyKukanPastable();
-    glWaveTrackFlag = flag;
-    if (!ok) return {};
-  }
+  if (!CopyKukanPastableOn(0)) return {};
   int32_t k = 0;
   if (glKukanSuu > 0) {
     NowLookup();
@@ -232,13 +228,7 @@ EditBox KukanPaste(int32_t* pasted) {
 EditBox KukanPasteAt(int32_t k, int32_t* pasted) {
   if (pasted) *pasted = -1;
   if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
-  {
-    const uint8_t flag = glWaveTrackFlag;
-    glWaveTrackFlag = 0;
-    const bool ok = CopyKukanPastable();
-    glWaveTrackFlag = flag;
-    if (!ok) return {};
-  }
+  if (!CopyKukanPastableOn(0)) return {};
   return VideoInsert(k < 0 ? 0 : (k > glKukanSuu ? glKukanSuu : k), pasted);
 }
 
