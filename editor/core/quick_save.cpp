@@ -119,6 +119,61 @@ bool SaveAndMove(const std::vector<std::shared_ptr<MediaStream>>& streams, const
 
 }  // namespace
 
+namespace {
+
+// Silence in the sound format of `like`, `length` samples of it: what a file
+// whose sound ends before its last frame carries up to there, as in the
+// render.
+class SilenceStream : public MediaStream {
+ public:
+  SilenceStream(const MediaStream& like, int64_t length)
+      : info_(like.Info()), format_(like.Format()), sampleSize_(like.SampleSize()), length_(length) {
+    info_.dwLength = static_cast<uint32_t>(length);
+    // 8-bit PCM is silent at 128, wider samples at 0.
+    const bool eightBit = format_.size() >= 16 && format_[14] == 8 && format_[15] == 0;
+    silent_ = eightBit ? 0x80 : 0;
+  }
+  StreamInfo Info() const override { return info_; }
+  const std::vector<uint8_t>& Format() const override { return format_; }
+  int64_t Length() const override { return length_; }
+  uint32_t SampleSize() const override { return sampleSize_; }
+  bool Read(int64_t start, int64_t count, std::vector<uint8_t>* out, int64_t* samplesRead) override {
+    const int64_t n = std::max<int64_t>(0, std::min(count, length_ - start));
+    out->insert(out->end(), static_cast<size_t>(n) * sampleSize_, silent_);
+    if (samplesRead != nullptr) *samplesRead = n;
+    return true;
+  }
+  bool IsKeyFrame(int64_t) const override { return true; }
+
+ private:
+  StreamInfo info_;
+  std::vector<uint8_t> format_;
+  uint32_t sampleSize_;
+  int64_t length_;
+  uint8_t silent_ = 0;
+};
+
+// Where the sound of joined frame `frame` begins, in samples of `sound`.
+int64_t JoinedSampleAt(int64_t frame, const StreamInfo& video, const StreamInfo& sound) {
+  return SoundSampleAtFrame(frame, video.dwScale, video.dwRate, sound.dwScale, sound.dwRate, INT64_MAX);
+}
+
+// Makes the joined sound end exactly where joined frame `end` begins: cut
+// there, or filled with silence up to there. The render reads each file's
+// sound so, and a sound a little longer or shorter than its frames must not
+// move the files after it against their pictures.
+bool SoundToFrame(EditableStream& sound, const MediaStream& like, int64_t end, const StreamInfo& v0) {
+  const int64_t need = JoinedSampleAt(end, v0, like.Info());
+  if (sound.Length() > need) return EditStreamCut(sound, need, -1);
+  if (sound.Length() < need) {
+    const std::shared_ptr<MediaStream> silence = std::make_shared<SilenceStream>(like, need - sound.Length());
+    return EditStreamPaste(sound, sound.Length(), silence, 0, -1);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath, std::string* kept) {
   if (!DoushuKetsugouAccepts()) return false;
   std::vector<Opened> files(static_cast<size_t>(glKukanSuu));
@@ -138,9 +193,12 @@ bool DoushuKetsugouWrite(const std::string& tempPath, const std::string& outPath
   std::shared_ptr<EditableStream> video = CreateEditableStream(first.video);
   std::shared_ptr<EditableStream> sound = first.sound ? CreateEditableStream(first.sound) : nullptr;
   if (!video || (first.sound && !sound)) return false;
+  // Each file's sound as long as its frames.
+  if (sound && !SoundToFrame(*sound, *first.sound, video->Length(), v0)) return false;
   for (size_t k = 1; k < files.size(); ++k) {
     if (!EditStreamPaste(*video, video->Length(), files[k].video, 0, -1)) return false;
     if (sound && !EditStreamPaste(*sound, sound->Length(), files[k].sound, 0, -1)) return false;
+    if (sound && !SoundToFrame(*sound, *files[k].sound, video->Length(), v0)) return false;
   }
   std::vector<std::shared_ptr<MediaStream>> streams{video};
   if (sound) streams.push_back(sound);

@@ -6,6 +6,8 @@
 // confirmations) and the names of successive results.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -38,10 +40,14 @@ void Recording(const std::string& path, const std::string& colour, int frames,
                         " -ac 1 -c:a pcm_s16le '" + path + "'");
 }
 
-std::string SoundMd5(const std::string& path) {
-  CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a", "-f", "md5", "-"}, 60000, false);
-  if (r.exit_code != 0) throw E2eError("ffmpeg md5 of " + path);
-  return r.output;
+// A file's sound as 16-bit mono samples, decoded by ffmpeg.
+std::vector<int16_t> SoundSamples(const std::string& path) {
+  CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-f", "s16le", "-"},
+                               60000, false);
+  if (r.exit_code != 0) throw E2eError("ffmpeg samples of " + path);
+  std::vector<int16_t> samples(r.output.size() / 2);
+  std::memcpy(samples.data(), r.output.data(), samples.size() * 2);
+  return samples;
 }
 
 std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
@@ -146,8 +152,15 @@ TEST_F(EditorRenderTest, QuickSavesCopyThePacketsAndOtherKindsRender) {
   ASSERT_TRUE(PathExists(one));
   EXPECT_EQ(PacketHashes(one, "v"), PacketHashes(a, "v"));
   // The sound is the same samples (its chunks are cut anew when the
-  // streams are interleaved).
-  EXPECT_EQ(SoundMd5(one), SoundMd5(a));
+  // streams are interleaved), lasting the 45 frames' time as in a render:
+  // ffmpeg's recording ends its sound 1,638 samples early, and silence
+  // fills up to the end of the last frame.
+  const std::vector<int16_t> source = SoundSamples(a), copied = SoundSamples(one);
+  ASSERT_LT(source.size(), 45u * 44100 / 30);
+  ASSERT_EQ(copied.size(), 45u * 44100 / 30);
+  EXPECT_TRUE(std::equal(source.begin(), source.end(), copied.begin()));
+  EXPECT_TRUE(std::all_of(copied.begin() + static_cast<std::ptrdiff_t>(source.size()), copied.end(),
+                          [](int16_t s) { return s == 0; }));
 
   Drop(b, 75);
   Drop(c, 95);

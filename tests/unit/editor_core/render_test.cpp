@@ -905,12 +905,16 @@ TEST_F(RenderTest, AQuickResultShowsAndSoundsAsTheRenderWould) {
     uint32_t scale, rate;
     std::vector<int32_t> frames;
     int32_t keep;  // the first segment shortened to this, 0 for whole clips
+    int64_t extra = 0;  // samples each file's sound has beyond its frames' time
   };
   const std::vector<Case> cases = {
       {"two whole clips at 30", 1, 30, {8, 9}, 0},
-      // Files whose sound is as long as their frames to the sample (a join
-      // copies each file's whole sound).
       {"two whole clips at 30000/1001", 1001, 30000, {20, 20}, 0},
+      // A recording's sound is seldom exactly as long as its frames: each
+      // file's sound is cut or filled to its frames' time, as in the render.
+      {"three whole clips at 30000/1001, sounds 700 samples longer", 1001, 30000, {20, 21, 20}, 0, 700},
+      {"three whole clips at 30000/1001, sounds 700 samples shorter", 1001, 30000, {20, 21, 20}, 0, -700},
+      {"one whole clip at 30, its sound 3000 samples short", 1, 30, {20}, 0, -3000},
       {"one clip cut at 30", 1, 30, {20}, 12},
       // Frame 12 begins at sample 17657.6: the cut is at 17657, as the
       // render counts it.
@@ -925,7 +929,8 @@ TEST_F(RenderTest, AQuickResultShowsAndSoundsAsTheRenderWould) {
     std::vector<Clip> clips;
     for (size_t i = 0; i < c.frames.size(); ++i)
       clips.push_back(WriteClip(File("q" + std::to_string(n) + "_" + std::to_string(i) + ".avi"), c.frames[i], c.scale,
-                                c.rate, static_cast<int32_t>(i + 1)));
+                                c.rate, static_cast<int32_t>(i + 1), 854, 480,
+                                std::llround(double(c.frames[i]) * c.scale / c.rate * 44100) + c.extra));
     for (Clip& k : clips) Load(k);
     if (c.keep > 0) {
       glKukanPos[1] = static_cast<uint32_t>(c.keep);
