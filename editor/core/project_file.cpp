@@ -313,8 +313,10 @@ bool Sane(DocImage& image) {
   if (!InRange(g.Get<int32_t>("WaveNowKukanNum"), 0, kKukanMax) || !InRange(g.Get<int32_t>("WaveNowElNum"), -1, kElMax - 1))
     return false;
   if (g.Get<uint16_t>("WaveSentakuKukan") >= kKukanMax || g.Get<uint8_t>("WaveTrackFlag") > 1) return false;
-  if (g.Get<uint32_t>("NowIndex") > g.Get<uint32_t>("TotalFrames")) return false;
-  if (g.Get<uint32_t>("WaveNowIndex") > g.Get<uint32_t>("WaveTotalFrames")) return false;
+  // The positions themselves are brought inside the tracks when the edit is
+  // opened: the audio position may stand past a shorter audio track (the
+  // render and the audio arrows follow the longer track), and an edit is
+  // not thrown away for where a slider stood.
   const float dot = g.Get<float>("FramesPerDot");
   if (!(dot > 0.0f)) return false;
   return true;

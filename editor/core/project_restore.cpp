@@ -29,7 +29,8 @@ void ProjectSegmentsDrop(const bool videoGone[kElMax], const bool waveGone[kElMa
   glWaveTrackFlag = track;
   if (glNowIndex > glTotalFrames) glNowIndex = glTotalFrames;
   if (glNowKukanNum >= glKukanSuu) glNowKukanNum = glKukanSuu > 0 ? glKukanSuu - 1 : 0;
-  if (glWaveNowIndex > glWaveTotalFrames) glWaveNowIndex = glWaveTotalFrames;
+  const uint32_t longer = glTotalFrames > glWaveTotalFrames ? glTotalFrames : glWaveTotalFrames;
+  if (glWaveNowIndex > longer) glWaveNowIndex = longer;
   if (glWaveSentakuKukan >= glWaveKukanSuu) glWaveSentakuKukan = static_cast<uint16_t>(glWaveKukanSuu > 0 ? glWaveKukanSuu - 1 : 0);
   NowLookup();
   WaveNowLookup();

@@ -64,13 +64,17 @@ class EditorRenderE2eTest : public EditorE2eTest {
   // record an earlier run left, read when a render starts).
   void StartWithCodec() {
     Start();
+    std::filesystem::create_directories(folder_->file("個人設定"));
+    WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), CodecRecord());
+    desktop_ = DesktopFolder();
+  }
+  // The codec record of the screen codec.
+  static std::string CodecRecord() {
     std::string record(64, '\0');
     record[0] = 64;
     record.replace(12, 4, "vidc");
     record.replace(16, 4, "ZMBV");
-    std::filesystem::create_directories(folder_->file("個人設定"));
-    WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), record);
-    desktop_ = DesktopFolder();
+    return record;
   }
   // Dropped left of the video bar: after the last segment.
   void Drop(const std::string& file, int total) {

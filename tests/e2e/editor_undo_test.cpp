@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "editor_e2e.h"
+#include "editor_render_e2e.h"
 
 using namespace vemtra_e2e;
 
 namespace {
 
-class EditorUndoTest : public EditorE2eTest {
+class EditorUndoTest : public EditorRenderE2eTest {
  protected:
   void Start() {
     folder_ = std::make_unique<ProductFolder>("Vemtra");
@@ -169,7 +169,8 @@ TEST_F(EditorUndoTest, SplitBrightenUndoTwiceRedoTwice) {
 }
 
 // Edits, then the editor killed: the next start asks to restore the edit;
-// after yes the time bar and the trace line are those before the kill.
+// after yes the time bar and the trace line are those before the kill, and
+// a save renders the same file as a save made before the kill.
 TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
   Start();
   driver().call({"trace_start"});
@@ -192,6 +193,17 @@ TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
   Brighten();
   WaitUntil([&] { return SavedEdit().find("Akarusa=0 40 0 ") != std::string::npos; }, 15000,
             "the saved edit of the brightness");
+  // What a save gives before the kill (the render: two segments, one of
+  // them brightened).
+  WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), CodecRecord());
+  desktop_ = DesktopFolder();
+  const std::string result = desktop_ + "/ae.avi";
+  std::filesystem::remove(result);
+  Save();
+  RenderDone();
+  ASSERT_TRUE(PathExists(result));
+  const std::vector<std::string> video = PacketHashes(result, "v"), sound = PacketHashes(result, "a");
+  std::filesystem::remove(result);
   const std::vector<unsigned> bar = BarRow(kBarTop + 6);
 
   driver().kill(pid_);
@@ -211,6 +223,12 @@ TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
   WaitUntil([&] { return BarRow(kBarTop + 6) == bar; }, 15000, "the time bar as before the kill");
   EXPECT_NE(SavedEdit().find("Akarusa=0 40 0 "), std::string::npos);
   EXPECT_EQ(driver().findWindow("#32770", "", pid_), 0u) << "a box after the restore";
+  Save();
+  RenderDone();
+  ASSERT_TRUE(PathExists(result));
+  EXPECT_EQ(PacketHashes(result, "v"), video) << "the restored edit renders the same pictures";
+  EXPECT_EQ(PacketHashes(result, "a"), sound) << "the restored edit renders the same sound";
+  std::filesystem::remove(result);
   Close();
   EXPECT_TRUE(SavedEdit().empty());
 }

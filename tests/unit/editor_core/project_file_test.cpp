@@ -102,6 +102,9 @@ TEST(ProjectFile, BrokenRulesBehindAGoodSumAreDamagedANewerVersionIsNewer) {
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nSoundOp=9 1 0 0 1 1 0 0\r\n", ProjectReadResult::kDamaged},
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nSoundOp=0 1 0 0\r\n", ProjectReadResult::kDamaged},
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nSoundOpAudio=C:\\a.wav\r\n", ProjectReadResult::kDamaged},
+      // The audio position past a shorter (here empty) audio track, where a
+      // render leaves it: the edit is read, the position brought inside.
+      {"\r\nWaveNowIndex=", "\r\nWaveNowIndex=199\r\nX=", ProjectReadResult::kOk},
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nElName.3=x\r\n", ProjectReadResult::kOk},
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nLaterField=1 2 3\r\n", ProjectReadResult::kOk},
       {"\r\nKukanSuu=2\r\n", "\r\nKukanSuu=2\r\nSoundOp=1 0 882 0 1 1 0 -1\r\n", ProjectReadResult::kOk},

@@ -192,7 +192,10 @@ struct Run {
     glNowIndex = static_cast<uint32_t>(R(static_cast<int32_t>(glTotalFrames) + 1));
     glSliderX = PosToX(glNowIndex);
     NowLookup();
-    glWaveNowIndex = static_cast<uint32_t>(R(static_cast<int32_t>(glWaveTotalFrames) + 1));
+    // The audio position follows the longer track (the audio arrows, a
+    // render): it may stand past a shorter audio track.
+    const uint32_t longer = std::max(glTotalFrames, glWaveTotalFrames);
+    glWaveNowIndex = static_cast<uint32_t>(R(static_cast<int32_t>(longer) + 1));
     glWaveSliderX = PosToX(glWaveNowIndex);
     WaveNowLookup();
     if (glWaveKukanSuu > 0) glWaveSentakuKukan = static_cast<uint16_t>(std::min(glWaveNowKukanNum, glWaveKukanSuu - 1));
@@ -354,6 +357,10 @@ void UndoRedoWalk(uint32_t seed, int commands) {
       names.push_back(what);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectLiveMatchesTables(live));
+    // The saved edit is written after every step: each must read back
+    // (every fourth is read here, which keeps the walk quick).
+    if (i % 4 == 0) ASSERT_EQ(ProjectParse(ProjectText("C:\\p\\q.vep"), "C:\\p\\q.vep").result, ProjectReadResult::kOk)
+        << "after " << what;
   }
   ASSERT_NO_FATAL_FAILURE(ExpectProjectRoundTrip());
   const int kept = std::min<int>(static_cast<int>(names.size()), kUndoStepMax);
