@@ -233,7 +233,10 @@ void OtoMazeCommand() {
     BoxShow(guard);
     return;
   }
-  if (MessageBoxA(glhMainWnd, "本当に混ぜていいですか？\r\n（元のファイルは変化しませんが、作業を元に戻せません）",
+  // A mix is taken back by 元に戻す like every other edit; the question says
+  // so rather than that it cannot be.
+  if (MessageBoxA(glhMainWnd,
+                  "本当に混ぜていいですか？\r\n（元のファイルは変化しません。混ぜる前には「編集」の「元に戻す」で戻せます）",
                   "動画の選択区間の音に混ぜる", MB_YESNO) != IDYES)
     return;
   MixApply();
