@@ -333,9 +333,16 @@ void SavedEditRestoreAsk()
     }
     const ProjectRead read = ProjectParse(text, path);
     if (read.result != ProjectReadResult::kOk) {
-        const EditBox box = ProjectReadBox(read.result, "編集中のデータ.txt");
+        // What cannot be read here (a damaged file, or one a newer editor
+        // wrote) is kept aside rather than deleted: it is the user's work.
+        const char* const asideName = "編集中のデータ（読めなかったもの）.txt";
+        char aside[MAX_PATH];
+        ProductPath(aside, (std::string("\\個人設定\\") + asideName).c_str());
+        EditBox box = ProjectReadBox(read.result, "編集中のデータ.txt");
+        if (MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING) != 0) {
+            box.text += std::string("\r\n元のファイルは「個人設定\\") + asideName + "」として残してあります。";
+        }
         MessageBoxA(glhMainWnd, box.text.c_str(), box.title.c_str(), MB_OK | MB_TOPMOST);
-        DeleteFileA(path);
         return;
     }
     ProjectOpen(read);

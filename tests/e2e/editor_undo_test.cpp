@@ -237,7 +237,8 @@ TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
 TEST_F(EditorUndoTest, ADamagedSavedEditGivesTheBoxAndAnEmptyTimeline) {
   folder_ = std::make_unique<ProductFolder>("Vemtra");
   std::filesystem::create_directories(folder_->file("個人設定"));
-  WriteFile(folder_->file("個人設定/編集中のデータ.txt"), "Vemtra_Editor 1\r\nKukanSuu=3\r\nKukanPos=0 1");
+  const std::string damaged = "Vemtra_Editor 1\r\nKukanSuu=3\r\nKukanPos=0 1";
+  WriteFile(folder_->file("個人設定/編集中のデータ.txt"), damaged);
   pid_ = driver().start(folder_->exe("Vemtra_Editor.exe"), folder_->winPath());
   main_ = driver().waitWindow("NORMAL0", "", pid_, kStartTimeoutMs);
   const MessageBoxFacts ask = driver().waitMessageBox(pid_, 60000);
@@ -247,12 +248,15 @@ TEST_F(EditorUndoTest, ADamagedSavedEditGivesTheBoxAndAnEmptyTimeline) {
   EXPECT_TEXT_EQ(box.title, "（；‘ v‘）/　読み込めません");
   EXPECT_NE(box.text.find("壊れているか途中までしかない"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("タイムラインは空にしました"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("編集中のデータ（読めなかったもの）.txt」として残してあります"), std::string::npos) << box.text;
   driver().answer(box.hwnd, 1);
   driver().waitGone(box.hwnd);
   client_ = driver().clientRect(main_);
   barWidth_ = driver().screenSize().first - 270;
   EXPECT_EQ(Upper(kIdUpDown), 0) << "an empty time bar";
-  EXPECT_TRUE(SavedEdit().empty()) << "the damaged saved edit is gone";
+  EXPECT_TRUE(SavedEdit().empty()) << "the damaged saved edit is no longer asked about";
+  EXPECT_EQ(ReadFile(folder_->file("個人設定/編集中のデータ（読めなかったもの）.txt")), damaged)
+      << "what could not be read is kept aside";
   Close();
 }
 
