@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
 #include "editor/core/timebar_geometry.h"
 
@@ -69,4 +70,6 @@ void MaxFpsSaikeisan() {
   // The segments already on the audio track keep their time.
   if (changed || (previous > 0 && previous != glMaxFps))
     WaveTrackRemeasure(before, previous > 0 ? static_cast<double>(glMaxFps) / previous : 1.0);
+  // The cross-fades' lengths in frames follow the rate.
+  RenketsuFramesCal();
 }

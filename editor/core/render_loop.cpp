@@ -13,6 +13,7 @@
 #include "common/core/wave_file.h"
 #include "editor/core/alpha_blend.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/frame_clock.h"
@@ -778,9 +779,14 @@ bool Render::Begin() {
 SairokuResult Render::Run() {
   const float savedFps = glMaxFps;
   smoothing_ = glNamerakaFlag != 0;
+  // Smoothing renders at 60 fps; the rate and the cross-fades' lengths in
+  // frames measured at it go back to the project's.
   struct FpsRestore {
     float fps;
-    ~FpsRestore() { glMaxFps = fps; }
+    ~FpsRestore() {
+      glMaxFps = fps;
+      RenketsuFramesCal();
+    }
   } restore{savedFps};
   // The compositor forgets the render's pictures before they go.
   struct ComposeRelease {

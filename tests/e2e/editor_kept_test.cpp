@@ -2,7 +2,9 @@
 // by ffmpeg: a whole recording with a sync correction is rendered with the
 // corrected sound (no quick copy of the file's own); a split next to a
 // cross-faded boundary adds no fade of its own; a sound pasted on the audio
-// track's last position is appended after it and plays twice.
+// track's last position is appended after it and plays twice; after a play
+// with effects and after a render, the effect dialogs offer the selected
+// segment's values, not those of the last segment played or rendered.
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +19,7 @@ using namespace vemtra_e2e;
 
 namespace {
 
-constexpr int kMenuMaeRenketsu = 1116, kMenuOtozure = 1125;
+constexpr int kMenuMaeRenketsu = 1116, kMenuOtozure = 1125, kMenuAkarusa = 1114, kMenuKoukaSaisei = 1130;
 constexpr int kIdNowWaveFile = 1041;
 constexpr int kW = 854;
 
@@ -187,6 +189,57 @@ TEST_F(EditorKeptTest, AnAudioPasteAtTheLastPositionAppends) {
   EXPECT_GT(loud, 100u) << "the sound is there";
   Close();
   std::filesystem::remove(result);
+}
+
+// Two recordings, the second brightened by 40. A play with effects from the
+// first into the second, and a render of both, end on the second's values;
+// back on the first segment, "明るさ" must offer the first's 0 (it offered
+// 40, and OK would have stored 40 in the first segment).
+TEST_F(EditorKeptTest, AfterAPlayAndARenderTheDialogsOfferTheSelectedSegmentsValues) {
+  TempFolder media;
+  const std::string a = media.path() + "/va.avi", b = media.path() + "/vb.avi";
+  Recording(a, "color=c=gray", 45, 440);
+  Recording(b, "color=c=blue", 45, 660);
+  StartWithCodec();
+  const std::string played = desktop_ + "/vae.avi", rendered = desktop_ + "/vae0.avi";
+  for (const std::string& f : {played, rendered}) std::filesystem::remove(f);
+  Drop(a, 45);
+  Drop(b, 90);
+  const auto brightness = [&](const char* set) {
+    driver().command(main_, kMenuAkarusa);
+    const Hwnd dlg = driver().waitWindow("NORMALDLG", "明るさ", pid_, 30000);
+    const std::string offered = driver().text(dlg, kHanyouNumber + 1);
+    if (set != nullptr) driver().setText(dlg, kHanyouNumber + 1, set);
+    driver().click(dlg, kHanyouOk);
+    driver().waitGone(dlg);
+    return offered;
+  };
+  Select(60, 90, "vb.avi");
+  brightness("40");
+
+  // One second played from position 40: the play runs into the second
+  // segment and comes back to 40.
+  SliderTo(40, 90);
+  WaitText(kIdNowFile, "va.avi");
+  driver().command(main_, kMenuKoukaSaisei);
+  const Hwnd len = driver().waitWindow("NORMALDLG", "再生　長さを指定 ★時間がかかるので短めに", pid_, 30000);
+  driver().setText(len, kHanyouNumber + 1, "1");
+  driver().click(len, kHanyouOk);
+  driver().waitGone(len);
+  WaitForPathWhileRunning(played, pid_, kRenderTimeoutMs);
+  WaitText(kIdKoma, "40");
+  EXPECT_TEXT_EQ(brightness(nullptr), "0") << "after the play";
+
+  Save();
+  RenderDone();
+  ASSERT_TRUE(PathExists(rendered));
+  // The render ends on the first position, in the first segment.
+  WaitText(kIdNowFile, "va.avi");
+  EXPECT_TEXT_EQ(brightness(nullptr), "0") << "after the render";
+  Select(60, 90, "vb.avi");
+  EXPECT_TEXT_EQ(brightness(nullptr), "40");
+  Close();
+  for (const std::string& f : {played, rendered}) std::filesystem::remove(f);
 }
 
 }  // namespace

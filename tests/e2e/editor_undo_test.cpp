@@ -193,6 +193,9 @@ TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
   Brighten();
   WaitUntil([&] { return SavedEdit().find("Akarusa=0 40 0 ") != std::string::npos; }, 15000,
             "the saved edit of the brightness");
+  // Edits write the saved edit, a render does not: the restore shows the
+  // time bar as the last edit left it.
+  const std::vector<unsigned> bar = BarRow(kBarTop + 6);
   // What a save gives before the kill (the render: two segments, one of
   // them brightened).
   WriteFile(folder_->file("個人設定/CompDataSairoku.txt"), CodecRecord());
@@ -204,7 +207,6 @@ TEST_F(EditorUndoTest, AKilledEditorRestoresTheLastEditAtTheNextStart) {
   ASSERT_TRUE(PathExists(result));
   const std::vector<std::string> video = PacketHashes(result, "v"), sound = PacketHashes(result, "a");
   std::filesystem::remove(result);
-  const std::vector<unsigned> bar = BarRow(kBarTop + 6);
 
   driver().kill(pid_);
   driver().waitExit(pid_, 30000);

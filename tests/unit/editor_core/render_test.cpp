@@ -23,6 +23,8 @@
 #include "common/avi/avi_reader.h"
 #include "common/avi/compressed_stream_info.h"
 #include "editor/core/compose_frame.h"
+#include "editor/core/cross_fade.h"
+#include "editor/core/document_image.h"
 #include "editor/core/effect_values.h"
 #include "editor/core/kukan_edit.h"
 #include "editor/core/quick_save.h"
@@ -337,6 +339,70 @@ TEST_F(RenderTest, SoroeModeTwoRepeatsTheLastPictureUntilTheSoundEnds) {
   const int16_t w = longer[k];
   const int32_t a = 32767, bb = int32_t(float(w)) + 32767;
   EXPECT_EQ(r.sound[k], int16_t(int32_t(float(a + bb) / 2.0f - 32767.0f)));
+}
+
+// The names of the edit's fields (not where the sliders stand) that differ
+// from `before`; "the rest" for the clipboard, value tables and log.
+std::vector<std::string> EditFieldsChanged(const DocImage& before) {
+  DocImage now;
+  DocImageTake(&now);
+  std::vector<std::string> changed;
+  size_t at = 0;
+  for (const DocField& f : DocFields()) {
+    if (f.view) continue;
+    const size_t n = DocFieldTypeBytes(f.type) * f.count;
+    if (!std::equal(before.doc.begin() + at, before.doc.begin() + at + n, now.doc.begin() + at)) changed.push_back(f.name);
+    at += n;
+  }
+  if (!std::equal(before.doc.begin() + at, before.doc.end(), now.doc.begin() + at, now.doc.end()))
+    changed.push_back("the rest");
+  return changed;
+}
+
+// A render and a play with effects read the edit and leave it as it was:
+// the window records what changed at their end as an edit step, so a change
+// here would put a step nobody made in the undo history and the saved edit.
+TEST_F(RenderTest, ARenderAndAPlayLeaveTheEditAsItWas) {
+  // As the program starts: the cross-fade lengths at the start-up rate, the
+  // render's seams in place.
+  RenketsuShokika();
+  RenketsuSeamsSet();
+  Clip a = WriteClip(File("a.avi"), 40, 1, 30, 1, 32, 24);
+  Clip b = WriteClip(File("b.avi"), 40, 1, 15, 2, 32, 24);
+  Load(a);
+  Load(b);
+  std::vector<int16_t> music(44100 * 3);
+  for (size_t i = 0; i < music.size(); ++i) music[i] = SourceSample(int64_t(i), 9);
+  LoadWave("C:\\w\\m.wav", music.data(), music.size());
+  glWaveTrackFlag = 0;
+  glNowIndex = 45;
+  NowLookup();
+  ASSERT_FALSE(RenketsuSet(false).Shown());
+  glNowAkarusa = 30;
+  AkarusaStore(kScopeNowKukan);
+  glNowIndex = 10;
+  NowLookup();
+  NowValuesLoad(glNowKukanNum);
+  DocImage before;
+  DocImageTake(&before);
+
+  for (const uint8_t smoothing : {0, 1}) {
+    glNamerakaFlag = smoothing;
+    const SairokuResult saved = Save();
+    ASSERT_FALSE(saved.path.empty());
+    EXPECT_EQ(EditFieldsChanged(before), std::vector<std::string>{}) << "after the render, smoothing " << int(smoothing);
+    std::filesystem::remove(saved.path);
+  }
+  glNamerakaFlag = 0;
+
+  params.save = false;
+  glSairokuStart = 30;
+  glSairokuEnd = SairokuSaveEnd();
+  glSairokuPlayFrames = 60;
+  const SairokuResult played = SairokuRun(host, params);
+  ASSERT_FALSE(played.path.empty());
+  EXPECT_EQ(EditFieldsChanged(before), std::vector<std::string>{}) << "after the play";
+  std::filesystem::remove(played.path);
 }
 
 TEST_F(RenderTest, PausePointsStopOnceAndNeverOnTheFirstSegment) {
