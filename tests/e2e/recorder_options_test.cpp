@@ -780,14 +780,19 @@ TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnA
 
   PressRecord(driver(), run.main, folder.path(), kLongMs);
   Pause(5000);
-  const std::string avi = StopAndTakeAvi();
-  ExpectJoined(avi, 544, 306);
-  // The strip: x 300 ... 533 (the panel's last 10 columns are black).
-  std::string runs;
-  for (const Rgb& f : AviFrames(avi, 544, 306, work.path())) {
-    const char c = MainColour(f.crop(300, 10, 234, 286));
-    if (runs.empty() || runs.back() != c) runs += c;
-  }
+  // The colours of a recording's strip (x 300 ... 533; the panel's last 10
+  // columns are black), run by run.
+  auto strip = [&](const std::string& avi) {
+    ExpectJoined(avi, 544, 306);
+    std::string runs;
+    for (const Rgb& f : AviFrames(avi, 544, 306, work.path())) {
+      const char c = MainColour(f.crop(300, 10, 234, 286));
+      if (runs.empty() || runs.back() != c) runs += c;
+    }
+    std::filesystem::remove(avi);
+    return runs;
+  };
+  std::string runs = strip(StopAndTakeAvi());
   std::cerr << "[e2e] colours of the strip, run by run: " << runs << "\n";
   EXPECT_EQ(runs.find('k'), std::string::npos) << "never a black strip";
   EXPECT_EQ(runs.find('?'), std::string::npos) << "one picture at a time";
@@ -846,6 +851,24 @@ TEST_F(RecorderOptionsTest, TheSlideshowShowsEveryDroppedPictureInTurnAndGoesOnA
   EXPECT_EQ(driver().findWindow("#32770", "BmpLoad", run.pid), 0u) << "exactly one box";
   EXPECT_NE(after_bad.find('r'), std::string::npos) << "the show goes on";
   EXPECT_NE(after_bad.find('g'), std::string::npos) << "the show goes on";
+
+  // And as recorded after both. Each recording ends with the panel taken
+  // out of the next one until it is attached again, and a drop turns
+  // "スライドショー自動" off: both are done again. Red and green in turn,
+  // never the removed blue, never a black strip.
+  driver().click(run.main, 1023);
+  WaitUntil([&] { return driver().state(panel).visible; }, 10000, "the panel is shown");
+  Pause(1000);
+  if (driver().state(run.main, 1015).checked != 1) driver().click(run.main, 1015);
+  WaitUntil([&] { return driver().state(run.main, 1015).checked == 1; }, 10000, "スライドショー自動 is checked again");
+  PressRecord(driver(), run.main, folder.path(), kLongMs);
+  Pause(4000);
+  const std::string recorded = strip(StopAndTakeAvi());
+  std::cerr << "[e2e] the strip recorded after the removal and the bad file: " << recorded << "\n";
+  EXPECT_EQ(recorded.find('b'), std::string::npos) << "the removed slide is not recorded";
+  EXPECT_EQ(recorded.find('k'), std::string::npos) << "never a black strip";
+  EXPECT_EQ(recorded.find('?'), std::string::npos) << "one picture at a time";
+  EXPECT_NE(recorded.find("rg"), std::string::npos) << "the show goes on: " << recorded;
   Close(run);
 }
 
