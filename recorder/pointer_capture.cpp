@@ -127,7 +127,8 @@ HCURSOR FrameNow(HCURSOR handle)
 // whose handle is of no use here) is drawn as the arrow.
 const PointerPicture* ShapeNow(HCURSOR handle)
 {
-    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    // The system's shared arrow: its handle stays the same for the process.
+    static const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     handle = handle != nullptr ? FrameNow(handle) : arrow;
     if (handle != glPointerShapeHandle) {
         glPointerShapeHandle = handle;
