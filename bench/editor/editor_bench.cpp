@@ -4,7 +4,11 @@
 //     (48 kHz stereo through the resampler; 44.1 kHz stereo, the recorder's
 //     own format, mixed only), with the peak summary of the strips;
 //   - the 50 waveform strips of a full audio track (a 30-minute element in
-//     50 segments over a 1650-pixel time bar).
+//     50 segments over a 1650-pixel time bar);
+//   - the position's time the window shows on every lookup (a render's
+//     frames included) on a full timeline: 50 video segments of mixed
+//     rates, every boundary cross-faded, and 50 audio segments; the clock
+//     made afresh for each, and the kept one.
 //
 //   editor_core_bench [benchmark options]
 #include <benchmark/benchmark.h>
@@ -14,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
+#include "editor/core/drop_rules.h"
 #include "editor/core/kukan_edit.h"
 #include "editor/core/load_tables.h"
+#include "editor/core/project_rate.h"
 #include "editor/core/sound_convert.h"
 #include "editor/core/timebar_geometry.h"
+#include "editor/core/timeline_clock.h"
 #include "editor/core/waveform_strip.h"
 
 namespace {
@@ -93,10 +101,65 @@ void BM_WaveStrips50(benchmark::State& state) {
   state.counters["bar_pixels"] = glTimeBarWidth;
 }
 
+// 50 recordings of mixed rates, every boundary cross-faded, and a song in
+// 50 segments beneath.
+std::vector<int16_t> FullTimeline() {
+  DocumentShokika(TimeBarWidthCal(1920));
+  const double rates[] = {30.0, 30000.0 / 1001.0, 25.0, 24.0, 60.0, 29.97f};
+  for (int i = 0; i < kKukanMax; ++i) {
+    const std::string path = "C:\\v\\" + std::to_string(i) + ".avi";
+    bool reused = false;
+    AviSlotTake(path.c_str(), &reused);
+    AviElementRegister(glLoadNum, 0x1000 + glLoadNum, 1296, 728, rates[i % 6], 300 + 7 * i);
+    MaxFpsSaikeisan();
+    DropInsertPointSet(1, glKukanSuu);
+    VideoLoadPlace();
+  }
+  RenketsuShokika();
+  for (int32_t s = 1; s < glKukanSuu; ++s) glKukanRenketsu[s] = 1;
+  std::vector<int16_t> song(static_cast<size_t>(kElSampleRate) * 60 * 10);
+  WaveSlotTake("song.wav");
+  ElSoundSet(1, glWaveLoadNum, song.data(), song.size());
+  WaveElementRegister(glWaveLoadNum, 0x2000, 0.0, 0);
+  DropInsertPointSet(2, 0);
+  WaveLoadPlace();
+  const uint32_t step = glWaveTotalFrames / 50;
+  glWaveTrackFlag = 1;
+  for (int i = 1; i < 50; ++i) {
+    glWaveNowIndex = step * static_cast<uint32_t>(i);
+    WaveKukanSplit();
+  }
+  glWaveTrackFlag = 0;
+  return song;
+}
+
+void BM_PositionTimeFresh(benchmark::State& state) {
+  const std::vector<int16_t> song = FullTimeline();
+  uint32_t p = 0;
+  for (auto _ : state) {
+    const TimelineClock clock = TimelineClockMake();
+    benchmark::DoNotOptimize(ClockMs(clock, ClockFrameOfPosition(clock, p)));
+    p = (p + 97) % glTotalFrames;
+  }
+  state.counters["segments"] = glKukanSuu + glWaveKukanSuu;
+}
+
+void BM_PositionTimeKept(benchmark::State& state) {
+  const std::vector<int16_t> song = FullTimeline();
+  uint32_t p = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PositionMs(p));
+    p = (p + 97) % glTotalFrames;
+  }
+  state.counters["segments"] = glKukanSuu + glWaveKukanSuu;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ConvertWhole30Min48kStereo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ConvertWhole30Min44kStereo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WaveStrips50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionTimeFresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PositionTimeKept)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 //       --ffmpeg: one line per case "<case> <wall seconds>"
 //       --keep: the rendered files stay beside the source (out_<case>.avi)
 //       --case NAME: that case alone (a_plain, ...)
+//       --texts: every frame's lookup also works out the position's time,
+//       as the editor's window does while it renders
 //       --repeat K: the plain case only, over K copies of the source in a
 //       row, printing the resident memory as it goes (memory over a long
 //       render)
@@ -98,6 +100,13 @@ long PeakKiB() {
   return u.ru_maxrss;
 }
 
+// What the window's lookup hook does on every frame of a render: the
+// position's time as the result will have it.
+volatile uint32_t glShownMs = 0;
+void TextsHook(int track) {
+  if (track == 0) glShownMs = PositionMs(glNowIndex);
+}
+
 class BenchHost : public SairokuHost {
  public:
   std::unique_ptr<codec::FrameReader> reader, incoming;
@@ -170,7 +179,7 @@ void Timeline(const std::string& source, uint32_t frames, const Case& c, int rep
 int main(int argc, char** argv) {
   std::string make, source, ffmpeg, only;
   int seconds = 60, repeat = 0;
-  bool keep = false;
+  bool keep = false, texts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--make" && i + 1 < argc) make = argv[++i];
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
     else if (a == "--ffmpeg" && i + 1 < argc) ffmpeg = argv[++i];
     else if (a == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
     else if (a == "--keep") keep = true;
+    else if (a == "--texts") texts = true;
     else if (a == "--case" && i + 1 < argc) only = argv[++i];
   }
   if (!make.empty()) return Make(make, seconds);
@@ -207,6 +217,7 @@ int main(int argc, char** argv) {
   glSairokuWaveP = wave.get();
   glSairokuChuu = 1;
   RenketsuSeamsSet();
+  if (texts) glLookupTextsHook = TextsHook;
 
   // cpu_s: CPU time of both threads; x_cpu: real time over CPU time, what
   // two free cores would give at most twice of.

@@ -166,13 +166,13 @@ uint32_t MsOf(double ms) {
 }  // namespace
 
 uint32_t PositionMs(uint32_t p) {
-  const TimelineClock clock = TimelineClockMake();
-  return ClockMs(clock, ClockFrameOfPosition(clock, p));
+  const auto clock = TimelineClockNow();
+  return ClockMs(*clock, ClockFrameOfPosition(*clock, p));
 }
 
 uint32_t WavePositionMs(uint32_t q) {
-  const TimelineClock clock = TimelineClockMake();
-  return ClockMs(clock, ClockFrameOfWavePosition(clock, q));
+  const auto clock = TimelineClockNow();
+  return ClockMs(*clock, ClockFrameOfWavePosition(*clock, q));
 }
 
 uint32_t ElementFrameMs(int32_t el, uint32_t f) {
@@ -185,8 +185,8 @@ uint32_t WaveElementMs(int32_t w, uint32_t q) {
 }
 
 uint32_t TotalTimeMs() {
-  const TimelineClock clock = TimelineClockMake();
-  return ClockMs(clock, clock.frames);
+  const auto clock = TimelineClockNow();
+  return ClockMs(*clock, clock->frames);
 }
 
 const char* VideoDropHintText() {

@@ -1,7 +1,9 @@
 #include "editor/core/timeline_clock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "editor/core/cross_fade.h"
 #include "editor/core/document.h"
@@ -80,7 +82,63 @@ void WavePlace(TimelineClock& c, const FrameRate& project) {
   c.waveFrames = std::max(last, current + 1);
 }
 
+template <class T>
+void KeyAdd(std::vector<uint8_t>& key, const T* values, int64_t count) {
+  if (count <= 0) return;
+  const size_t bytes = sizeof(T) * static_cast<size_t>(count);
+  const size_t at = key.size();
+  key.resize(at + bytes);
+  std::memcpy(key.data() + at, values, bytes);
+}
+
+// Every value TimelineClockMake and the position look-ups read, as bytes:
+// equal bytes give the same clock.
+void KeyMake(std::vector<uint8_t>& key) {
+  key.clear();
+  KeyAdd(key, &glNamerakaFlag, 1);
+  KeyAdd(key, &glSoroeMode, 1);
+  KeyAdd(key, &glMaxFps, 1);
+  KeyAdd(key, &glRenketsuSec, 1);
+  KeyAdd(key, &glWaveRenketsuSec, 1);
+  KeyAdd(key, glElFps, kElMax);
+  KeyAdd(key, glWaveElMs, kElMax);
+  KeyAdd(key, glWaveElLength, kElMax);
+  const int32_t k = std::min(glKukanSuu, kKukanMax);
+  KeyAdd(key, &glKukanSuu, 1);
+  KeyAdd(key, glKukanPos, k + 1);
+  KeyAdd(key, glKukanElNum, k);
+  KeyAdd(key, glKukanRenketsu, k);
+  const int32_t j = std::min(glWaveKukanSuu, kKukanMax);
+  KeyAdd(key, &glWaveKukanSuu, 1);
+  KeyAdd(key, glWaveKukanPos, j + 1);
+  KeyAdd(key, glWaveKukanElNum, j);
+  KeyAdd(key, glWaveRenketsu, j);
+}
+
+struct ClockCache {
+  std::mutex lock;
+  std::vector<uint8_t> key;  // what `clock` was made from
+  std::vector<uint8_t> now;  // the key of the moment (its room kept)
+  std::shared_ptr<const TimelineClock> clock;
+};
+
+ClockCache& Cache() {
+  static ClockCache cache;
+  return cache;
+}
+
 }  // namespace
+
+std::shared_ptr<const TimelineClock> TimelineClockNow() {
+  ClockCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  KeyMake(cache.now);
+  if (!cache.clock || cache.now != cache.key) {
+    cache.clock = std::make_shared<const TimelineClock>(TimelineClockMake());
+    cache.key.swap(cache.now);
+  }
+  return cache.clock;
+}
 
 TimelineClock TimelineClockMake() {
   TimelineClock c;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "editor/core/frame_clock.h"
@@ -29,6 +30,13 @@ struct TimelineClock {
 // The clock of the timeline as it stands (glNamerakaFlag, glSoroeMode and
 // the cross-fades' seconds included), rendered from position 0.
 TimelineClock TimelineClockMake();
+
+// The same clock, worked out again only when something it is made from has
+// changed since it was last asked for (the tables of both tracks, the
+// elements' rates and lengths, glMaxFps, "なめらか", the cross-fades'
+// seconds, "最後をそろえる"). The window's texts ask for it on every
+// lookup, a render's frames included; any thread may ask.
+std::shared_ptr<const TimelineClock> TimelineClockNow();
 
 // The output frame showing video position p first (past the end, as if the
 // last segment went on).

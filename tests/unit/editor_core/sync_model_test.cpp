@@ -224,6 +224,18 @@ void SilenceRebuild(int32_t el, size_t samples) {
   ElSoundSet(0, el, s.data(), s.size());
 }
 
+// The window's lookup hook shows the position's time on every frame of a
+// render, from the kept clock: each is checked against a clock made afresh
+// at that moment (the render changes glMaxFps with "なめらか", and the
+// cross-fades' ends, after the time bar was last told).
+int64_t glTimeTextChecks = 0, glTimeTextMisses = 0;
+void TimeTextHook(int track) {
+  if (track != 0) return;
+  const TimelineClock fresh = TimelineClockMake();
+  ++glTimeTextChecks;
+  if (PositionMs(glNowIndex) != ClockMs(fresh, ClockFrameOfPosition(fresh, glNowIndex))) ++glTimeTextMisses;
+}
+
 class SyncModel : public RenderFixture<ProbeHost> {
  protected:
   void SetUp() override {
@@ -639,7 +651,13 @@ int64_t RunSeed(uint32_t seed, bool report) {
 
   glSairokuStart = 0;
   glSairokuEnd = SairokuSaveEnd();
+  const int64_t missesBefore = glTimeTextMisses;
+  glLookupTextsHook = TimeTextHook;
   const SairokuResult result = SairokuRun(m.host, m.params);
+  glLookupTextsHook = nullptr;
+  const uint32_t shownAfter = TotalTimeMs();
+  const TimelineClock after = TimelineClockMake();
+  const uint32_t freshAfter = ClockMs(after, after.frames);
   // A fade longer than half a segment stops the render before it begins.
   if (!result.started) {
     ++refused;
@@ -654,6 +672,10 @@ int64_t RunSeed(uint32_t seed, bool report) {
     if (report) ADD_FAILURE() << where << ": " << what;
     ok = false;
   };
+  if (glTimeTextMisses != missesBefore)
+    fail(std::to_string(glTimeTextMisses - missesBefore) + " frames showed a time the timeline's clock does not give");
+  if (shownAfter != freshAfter)
+    fail("total time after the render " + std::to_string(shownAfter) + " ms, the clock gives " + std::to_string(freshAfter));
   if (uint64_t(r.video.dwRate) * uint64_t(x.rate.den) != uint64_t(r.video.dwScale) * uint64_t(x.rate.num))
     fail("rate " + std::to_string(r.video.dwRate) + "/" + std::to_string(r.video.dwScale));
   // Sound and video last equally long.
@@ -720,6 +742,8 @@ TEST_F(SyncModel, EveryFrameCarriesThePictureAndTheSoundOfItsTime) {
   for (size_t i = 0; i < failed.size() && i < 40; ++i) list += " " + std::to_string(failed[i]);
   std::printf("sync model: %u timelines (%d refused for too long a fade), %lld frames compared, %zu failed:%s\n",
               count, refused, static_cast<long long>(frames), failed.size(), list.c_str());
+  std::printf("sync model: %lld time texts of rendered frames checked against a fresh clock\n",
+              static_cast<long long>(glTimeTextChecks));
   EXPECT_TRUE(failed.empty());
 }
 

@@ -2,6 +2,11 @@
 // and knob shapes, drags, up-down steps and ranges, and the time texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +106,101 @@ TEST(TimeText, APlayOffersTheSecondsLeftInTheResult) {
   EXPECT_EQ(ClockPlayFrames(TimelineClockMake(), 2.5), 150);
   EXPECT_EQ(ClockSecondsLeft(TimelineClockMake(), 300), 9);
   glNamerakaFlag = 0;
+}
+
+bool SameClock(const TimelineClock& a, const TimelineClock& b) {
+  return a.rate == b.rate && a.videoAt == b.videoAt && a.videoOwn == b.videoOwn && a.waveAt == b.waveAt &&
+         a.wavePps == b.wavePps && a.videoFrames == b.videoFrames && a.waveFrames == b.waveFrames &&
+         a.frames == b.frames;
+}
+
+// The clock the texts read is kept between calls: after any change of what
+// it is made from, every time it tells is the time a clock made afresh
+// tells. Random timelines of every rate, changed one value at a time (or
+// not at all), seeded.
+TEST(TimeText, TheKeptClockIsAlwaysTheClockOfTheTimelineAsItStands) {
+  const double rates[] = {23.976, 24.0, 25.0, 30000.0 / 1001.0, 30.0, 50.0, 60000.0 / 1001.0, 60.0, 29.97f};
+  int64_t checks = 0, remade = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 g(seed);
+    FreshDocument();
+    std::vector<std::vector<int16_t>> songs;
+    const int videos = 1 + static_cast<int>(g() % 6);
+    for (int i = 0; i < videos; ++i)
+      LoadAvi("C:\\v\\" + std::to_string(i) + ".avi", 20 + g() % 400, rates[g() % std::size(rates)]);
+    const int waves = static_cast<int>(g() % 4);
+    for (int i = 0; i < waves; ++i) {
+      songs.emplace_back(static_cast<size_t>(4410 + g() % 200000));
+      LoadWave("s" + std::to_string(i) + ".wav", songs.back().data(), songs.back().size());
+    }
+    std::shared_ptr<const TimelineClock> last;
+    for (int step = 0; step < 200; ++step) {
+      const int32_t k = glKukanSuu, j = glWaveKukanSuu;
+      switch (g() % 14) {
+        case 0: glNamerakaFlag ^= 1; break;
+        case 1: glSoroeMode = static_cast<uint8_t>(g() % 3); break;
+        case 2: glRenketsuSec = static_cast<float>(g() % 200) / 100.0f; break;
+        case 3: glWaveRenketsuSec = static_cast<float>(g() % 200) / 100.0f; break;
+        case 4: glMaxFps = static_cast<float>(rates[g() % std::size(rates)]); break;
+        case 5: glElFps[g() % videos] = rates[g() % std::size(rates)]; break;
+        case 6:
+          if (waves > 0) glWaveElMs[g() % waves] = static_cast<int32_t>(100 + g() % 10000);
+          break;
+        case 7:
+          if (waves > 0) glWaveElLength[g() % waves] = 1 + g() % 600;
+          break;
+        case 8:
+          if (k > 1) glKukanRenketsu[1 + g() % (k - 1)] ^= 1;
+          break;
+        case 9:
+          if (j > 1) glWaveRenketsu[1 + g() % (j - 1)] ^= 1;
+          break;
+        case 10: {  // one segment longer or shorter, the ones after it moved
+          if (k < 1) break;
+          const int32_t i = static_cast<int32_t>(g() % k);
+          const uint32_t len = glKukanPos[i + 1] - glKukanPos[i];
+          const int32_t d = static_cast<int32_t>(g() % 41) - 20;
+          const uint32_t now = static_cast<uint32_t>(std::max<int64_t>(1, int64_t{len} + d));
+          for (int32_t m = i + 1; m <= k; ++m) glKukanPos[m] = glKukanPos[m] - len + now;
+          glTotalFrames = glKukanPos[k];
+          break;
+        }
+        case 11: {
+          if (j < 1) break;
+          const int32_t i = static_cast<int32_t>(g() % j);
+          const uint32_t len = glWaveKukanPos[i + 1] - glWaveKukanPos[i];
+          const uint32_t now = len > 2 ? len - 1 - g() % (len / 2) : len + 1;
+          for (int32_t m = i + 1; m <= j; ++m) glWaveKukanPos[m] = glWaveKukanPos[m] - len + now;
+          glWaveTotalFrames = glWaveKukanPos[j];
+          break;
+        }
+        case 12:
+          if (k > 0) glKukanElNum[g() % k] = static_cast<int32_t>(g() % videos);
+          break;
+        default: break;  // nothing changes: the kept clock is told
+      }
+      const TimelineClock fresh = TimelineClockMake();
+      const std::shared_ptr<const TimelineClock> kept = TimelineClockNow();
+      ASSERT_TRUE(SameClock(*kept, fresh)) << "step " << step;
+      remade += kept != last;
+      last = kept;
+      const uint32_t p = glKukanSuu > 0 ? g() % (glKukanPos[glKukanSuu] + 2) : 0;
+      const uint32_t q = glWaveKukanSuu > 0 ? g() % (glWaveKukanPos[glWaveKukanSuu] + 2) : 0;
+      ASSERT_EQ(PositionMs(p), ClockMs(fresh, ClockFrameOfPosition(fresh, p))) << "step " << step;
+      ASSERT_EQ(WavePositionMs(q), ClockMs(fresh, ClockFrameOfWavePosition(fresh, q))) << "step " << step;
+      ASSERT_EQ(TotalTimeMs(), ClockMs(fresh, fresh.frames)) << "step " << step;
+      ++checks;
+    }
+  }
+  glNamerakaFlag = 0;
+  glSoroeMode = 0;
+  glRenketsuSec = 0.3f;
+  glWaveRenketsuSec = 0.5f;
+  std::printf("kept clock: %lld steps checked, made again at %lld of them\n", static_cast<long long>(checks),
+              static_cast<long long>(remade));
+  // It is kept: not every step makes it again.
+  EXPECT_LT(remade, checks);
 }
 
 TEST(Geometry, ScaleRuleFollowsTheLongerTrackAndMovesBothSliders) {
