@@ -30,6 +30,7 @@
 #include "editor/core/render_loop.h"
 #include "editor/core/render_state.h"
 #include "editor/core/sound_ops.h"
+#include "editor/core/timebar_geometry.h"
 #include "tests/unit/avi/media_fixtures.h"
 #include "tests/unit/editor_core/editor_fixture.h"
 #include "tests/unit/editor_core/render_fixture.h"
@@ -294,8 +295,9 @@ TEST_F(FadeRenderTest, AMosaicDrawnDuringAPauseCoversTheFollowingFramesAndIsGone
 // that does, at random moments, every action the table of
 // render_handover.h allows (pause, resume, speed, the window's copy on and
 // off, a position and size changed in the pause under the hand-over,
-// mosaics drawn, moved and deleted, the outlines painted). The render
-// delivers every frame; under ThreadSanitizer (tools/build.sh tsan) no
+// mosaics drawn, moved and deleted, the outlines painted, the time texts
+// told again in the pause while every frame's lookup tells them too). The
+// render delivers every frame; under ThreadSanitizer (tools/build.sh tsan) no
 // access is unordered.
 class ThreadHost : public Host {
  public:
@@ -304,10 +306,13 @@ class ThreadHost : public Host {
 
 using RenderConcurrencyTest = FadeFixture<ThreadHost>;
 
+// The last time text the window was told (by either thread).
+std::atomic<uint32_t> glShownMs{0};
+
 // One action of the window's thread, chosen by `rng`; `handedOver` counts
 // the changes made in the pause.
 void WindowAction(std::mt19937& rng, int& handedOver) {
-  switch (rng() % 8) {
+  switch (rng() % 9) {
     case 0: glSairokuTeishiFlag = 1; break;  // "一時停止"
     case 1: glSairokuTeishiFlag = 0; break;  // "保存処理再開"
     case 2: glSairokuWait = int32_t(rng() % 20); break;  // the speed slider
@@ -350,8 +355,23 @@ void WindowAction(std::mt19937& rng, int& handedOver) {
       }
       break;
     }
+    case 7: {
+      // The time texts told again (a repaint in the pause), from the clock
+      // the render's frames read too.
+      std::lock_guard<std::mutex> lock(SairokuHandover());
+      if (glSairokuPauseHeld.load() != 0) {
+        glShownMs = TotalTimeMs();
+        glShownMs = PositionMs(glNowIndex);
+      }
+      break;
+    }
     default: (void)MozaicRegionsCopy(); break;  // the outlines painted
   }
+}
+
+// The window's lookup hook: every frame's lookup tells the position's time.
+void TimeTextHook(int track) {
+  if (track == 0) glShownMs = PositionMs(glNowIndex);
 }
 
 TEST_F(RenderConcurrencyTest, TheWindowsAllowedActionsAtRandomMomentsLeaveEveryFrameDelivered) {
@@ -362,6 +382,10 @@ TEST_F(RenderConcurrencyTest, TheWindowsAllowedActionsAtRandomMomentsLeaveEveryF
   Load(c);
   glKukanRenketsu[1] = 1;
   const uint32_t total = glTotalFrames;
+  glLookupTextsHook = TimeTextHook;
+  struct HookRelease {
+    ~HookRelease() { glLookupTextsHook = nullptr; }
+  } hookRelease;
   for (const uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
