@@ -32,7 +32,21 @@ bool WaveHasGap() {
   return false;
 }
 
-EditBox VideoSplit() {
+// Removes `r` audio segments from `s` on, with their positions.
+void WaveKukanRemove(int32_t s, int32_t r) {
+  const uint32_t removed = glWaveKukanPos[s + r] - glWaveKukanPos[s];
+  WaveKukanIdou(s, s + r, glWaveKukanPosSuu - s - r);
+  for (int32_t m = s + r; m < glWaveKukanPosSuu; ++m) glWaveKukanPos[m - r] = glWaveKukanPos[m] - removed;
+  glWaveKukanSuu -= r;
+  glWaveKukanPosSuu -= r;
+  glWaveTotalFrames -= removed;
+  for (int32_t i = glWaveKukanSuu; i < kKukanMax; ++i) glWaveKukanElNum[i] = -1;
+  glWaveKukanPos[0] = 0;
+}
+
+}  // namespace
+
+EditBox VideoKukanSplit() {
   NowLookup();
   const int32_t n = glNowKukanNum + 1;
   if (glKukanSuu >= kKukanMax) return KukanGenkaiBox();
@@ -86,20 +100,6 @@ EditBox VideoSplit() {
   return {};
 }
 
-// Removes `r` audio segments from `s` on, with their positions.
-void WaveKukanRemove(int32_t s, int32_t r) {
-  const uint32_t removed = glWaveKukanPos[s + r] - glWaveKukanPos[s];
-  WaveKukanIdou(s, s + r, glWaveKukanPosSuu - s - r);
-  for (int32_t m = s + r; m < glWaveKukanPosSuu; ++m) glWaveKukanPos[m - r] = glWaveKukanPos[m] - removed;
-  glWaveKukanSuu -= r;
-  glWaveKukanPosSuu -= r;
-  glWaveTotalFrames -= removed;
-  for (int32_t i = glWaveKukanSuu; i < kKukanMax; ++i) glWaveKukanElNum[i] = -1;
-  glWaveKukanPos[0] = 0;
-}
-
-}  // namespace
-
 EditBox WaveKukanSplit() {
   WaveNowLookup();
   const int32_t n = glWaveNowKukanNum + 1;
@@ -125,7 +125,7 @@ EditBox WaveKukanSplit() {
 EditBox KukanSplit() {
   if (glKukanSuu == 0 && !WaveHasSound()) return KugiruMonoNashiBox();
   if (glWaveTrackFlag == 1) return WaveKukanSplit();
-  return VideoSplit();
+  return VideoKukanSplit();
 }
 
 void KukanCopy() {
@@ -217,7 +217,7 @@ EditBox KukanPaste(int32_t* pasted) {
       // The slider stands inside a segment: split it there first; the new
       // segment would then be the 51st.
       if (glKukanSuu >= kKukanMax - 1) return KukanGenkaiBox();
-      const EditBox b = VideoSplit();
+      const EditBox b = VideoKukanSplit();
       if (b.Shown()) return b;
       k = glNowKukanNum;
     }

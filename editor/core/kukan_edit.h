@@ -11,6 +11,8 @@
 // Split at the slider of the track glWaveTrackFlag names. On success the new
 // segment is glNowKukanNum (video) or glWaveNowKukanNum (audio).
 EditBox KukanSplit();
+// The split of one track, whichever track is active.
+EditBox VideoKukanSplit();
 EditBox WaveKukanSplit();
 
 // Copy the selected segment into the clipboard.

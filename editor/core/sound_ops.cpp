@@ -259,17 +259,14 @@ void MixStretchSplit(uint32_t begin, int64_t mixedSamples) {
   const int64_t inEl = glNowIndexInNowEl;
   const int64_t endFrame = MixFrameAfter(e, ElementSampleAt(e, inEl) + mixedSamples, inEl, inEl + (segEnd - begin));
   const int64_t end = static_cast<int64_t>(begin) + (endFrame - inEl);
-  const uint8_t track = glWaveTrackFlag;
-  glWaveTrackFlag = 0;
   if (end > segBegin && end < segEnd) {
     MixSliderAt(static_cast<uint32_t>(end));
-    KukanSplit();
+    VideoKukanSplit();
   }
   if (static_cast<int64_t>(begin) > segBegin) {
     MixSliderAt(begin);
-    KukanSplit();
+    VideoKukanSplit();
   }
-  glWaveTrackFlag = track;
   MixSliderAt(begin);
 }
 
