@@ -76,6 +76,17 @@ void ConvertWhole(benchmark::State& state, uint32_t rate, int channels) {
 void BM_ConvertWhole30Min48kStereo(benchmark::State& state) { ConvertWhole(state, 48000, 2); }
 void BM_ConvertWhole30Min44kStereo(benchmark::State& state) { ConvertWhole(state, 44100, 2); }
 
+// The audio track cut into 50 segments of equal length (the audio track
+// left active).
+void WaveTrackCutInFifty() {
+  const uint32_t step = glWaveTotalFrames / 50;
+  glWaveTrackFlag = 1;
+  for (int i = 1; i < 50; ++i) {
+    glWaveNowIndex = step * static_cast<uint32_t>(i);
+    WaveKukanSplit();
+  }
+}
+
 void BM_WaveStrips50(benchmark::State& state) {
   DocumentShokika(TimeBarWidthCal(1920));
   const size_t samples = static_cast<size_t>(kElSampleRate) * 60 * kMinutes;
@@ -86,13 +97,7 @@ void BM_WaveStrips50(benchmark::State& state) {
   WaveElementRegister(glWaveLoadNum, 0x1000, 0.0, 0);
   DropInsertPointSet(2, 0);
   WaveLoadPlace();
-  // Cut the track into 50 segments of equal length.
-  const uint32_t step = glWaveTotalFrames / 50;
-  glWaveTrackFlag = 1;
-  for (int i = 1; i < 50; ++i) {
-    glWaveNowIndex = step * static_cast<uint32_t>(i);
-    WaveKukanSplit();
-  }
+  WaveTrackCutInFifty();
   for (auto _ : state) {
     for (int i = 0; i < glWaveKukanSuu; ++i) WaveKukanStrip(glWaveKukanElNum[i], i);
     benchmark::DoNotOptimize(glWaveKukanStripBits[0]);
@@ -123,12 +128,7 @@ std::vector<int16_t> FullTimeline() {
   WaveElementRegister(glWaveLoadNum, 0x2000, 0.0, 0);
   DropInsertPointSet(2, 0);
   WaveLoadPlace();
-  const uint32_t step = glWaveTotalFrames / 50;
-  glWaveTrackFlag = 1;
-  for (int i = 1; i < 50; ++i) {
-    glWaveNowIndex = step * static_cast<uint32_t>(i);
-    WaveKukanSplit();
-  }
+  WaveTrackCutInFifty();
   glWaveTrackFlag = 0;
   return song;
 }

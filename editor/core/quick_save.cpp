@@ -117,10 +117,6 @@ bool SaveAndMove(const std::vector<std::shared_ptr<MediaStream>>& streams, const
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Silence in the sound format of `like`, `length` samples of it: what a file
 // whose sound ends before its last frame carries up to there, as in the
 // render.
